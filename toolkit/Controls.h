@@ -1,0 +1,163 @@
+// The component and control base classes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/Graphics.h"
+#include "toolkit/Types.h"
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+class TComponent;
+class TWinControl;
+class TForm;
+class TPopupMenu;
+struct LayoutValue;
+class LayoutReader;
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+
+// Owns the components given it as owner; frees them in reverse order of creation.
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  std::string Name;
+  TComponent* Owner() const { return owner_; }
+  const std::vector<TComponent*>& Components() const { return components_; }
+  TComponent* FindComponent(const std::string& name) const;
+
+  // Sets one property read from a stored layout. Returns false when the class has
+  // no such property; throws LayoutError when the value does not fit.
+  virtual bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader);
+  // Called once all properties of this component have been read.
+  virtual void Loaded() {}
+
+ private:
+  friend class TComponentOwnership;
+  void RemoveComponent(TComponent* c);
+  TComponent* owner_ = nullptr;
+  std::vector<TComponent*> components_;
+};
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  void SetParent(TWinControl* parent);
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+  void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+  void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+  void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+  // Moving or resizing repaints the old and the new place; the same bounds change nothing.
+  virtual void SetBounds(int left, int top, int width, int height);
+  TRect BoundsRect() const { return TRect::FromBounds(left_, top_, width_, height_); }
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool v);
+
+  TCursor Cursor = crDefault;
+  TPopupMenu* PopupMenu = nullptr;
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+
+  virtual bool IsWindowed() const { return false; }
+  // Visible itself and every container up to the form.
+  bool Showing() const;
+  // The rectangle in window (form client) coordinates, and the part of it that the
+  // containers do not clip away.
+  TRect WindowRect() const;
+  TRect VisibleWindowRect() const;
+  TPoint WindowOrigin() const;
+  TForm* OwningForm() const;
+
+  // Marks the control's visible rectangle for repainting.
+  void Invalidate() const;
+  // Draws the control; the canvas origin is the control's top-left corner.
+  virtual void Paint(TCanvas& canvas) { (void)canvas; }
+
+  // Pointer reactions, called by the form's router. The defaults raise the events.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void Click();
+  virtual void DblClick();
+
+  bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
+
+ protected:
+  TWinControl* parent_ = nullptr;
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  bool visible_ = true;
+  bool enabled_ = true;
+};
+
+class TGraphicControl : public TControl {
+ public:
+  using TControl::TControl;
+};
+
+// A control with a window of its own: it lies above its graphic siblings and clips
+// what it contains.
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* owner) : TControl(owner) {}
+
+  bool IsWindowed() const override { return true; }
+  // Children in layout order.
+  const std::vector<TControl*>& Controls() const { return children_; }
+
+  TColor Color = clBtnFace;
+  TFont Font;
+  int TabOrder = 0;
+  bool TabStop = false;
+
+  // The topmost visible child under a point given in this control's client
+  // coordinates: windowed children first, then graphic children from the last.
+  // Returns this control when no child holds the point.
+  TControl* ControlAtPos(int x, int y);
+
+  void Paint(TCanvas& canvas) override;
+  bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
+
+  // Keyboard focus.
+  bool Focused() const;
+  bool CanFocus() const;
+  void SetFocus();
+
+ protected:
+  friend class TControl;
+  void InsertControl(TControl* c);
+  void RemoveControl(TControl* c);
+  std::vector<TControl*> children_;
+};

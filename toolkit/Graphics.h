@@ -1,0 +1,112 @@
+// Bitmaps, pictures, fonts and the frame the painter draws into.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/Types.h"
+
+// An in-memory picture: Width x Height pixels, 0x00RRGGBB, top row first.
+class TBitmap {
+ public:
+  TBitmap() = default;
+  TBitmap(int width, int height, Pixel fill = 0);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+  Pixel At(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+  void Set(int x, int y, Pixel p) { pixels_[static_cast<size_t>(y) * width_ + x] = p; }
+  const std::vector<Pixel>& Pixels() const { return pixels_; }
+  std::vector<Pixel>& Pixels() { return pixels_; }
+  // The colour a Transparent image leaves out: its bottom-left pixel.
+  Pixel TransparentColor() const { return At(0, height_ - 1); }
+  bool operator==(const TBitmap&) const = default;
+
+  // Reads a 24-bit uncompressed bottom-up device-independent bitmap file.
+  // Throws std::runtime_error on anything else.
+  static TBitmap FromBmp(std::string_view file);
+  // Writes the same format (54-byte header, rows padded to 4 bytes).
+  std::string ToBmp() const;
+  // Writes a PNG file (for tests and tools).
+  std::string ToPng() const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Pixel> pixels_;
+};
+
+// A picture property. Assigning one picture to another copies the graphic;
+// the source keeps its own. Pictures share immutable pixels internally.
+class TPicture {
+ public:
+  bool HasGraphic() const { return bitmap_ != nullptr; }
+  const TBitmap* Bitmap() const { return bitmap_.get(); }
+  int Width() const { return bitmap_ ? bitmap_->Width() : 0; }
+  int Height() const { return bitmap_ ? bitmap_->Height() : 0; }
+  void SetBitmap(TBitmap bitmap) { bitmap_ = std::make_shared<const TBitmap>(std::move(bitmap)); }
+  void SetShared(std::shared_ptr<const TBitmap> b) { bitmap_ = std::move(b); }
+  const std::shared_ptr<const TBitmap>& Shared() const { return bitmap_; }
+  void Clear() { bitmap_.reset(); }
+
+ private:
+  std::shared_ptr<const TBitmap> bitmap_;
+};
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+
+struct TFont {
+  std::string Name = "MS Sans Serif";
+  int Height = -11;  // negative: character (em) height in pixels
+  TColor Color = clWindowText;
+  TFontStyles Style = 0;
+  int Charset = 1;  // DEFAULT_CHARSET; kept, not used for rendering
+  bool operator==(const TFont&) const = default;
+  int PixelHeight() const { return Height < 0 ? -Height : Height; }
+};
+
+// The window's frame: what the painter draws into and the backends present.
+struct Surface {
+  int Width = 0;
+  int Height = 0;
+  std::vector<Pixel> Pixels;
+
+  Surface() = default;
+  Surface(int w, int h) : Width(w), Height(h), Pixels(static_cast<size_t>(w) * h, 0) {}
+  Pixel At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+  Pixel& At(int x, int y) { return Pixels[static_cast<size_t>(y) * Width + x]; }
+  TBitmap ToBitmap() const;
+  TRect Bounds() const { return {0, 0, Width, Height}; }
+};
+
+// Drawing onto a surface at an origin, clipped. All coordinates are local to the
+// origin; the clip is in surface coordinates.
+class TCanvas {
+ public:
+  TCanvas(Surface& surface, TPoint origin, TRect clip)
+      : surface_(surface), origin_(origin), clip_(clip.Intersect(surface.Bounds())) {}
+
+  Surface& Target() { return surface_; }
+  TPoint Origin() const { return origin_; }
+  TRect Clip() const { return clip_; }
+
+  void FillRect(TRect r, TColor c);
+  // Draws the bitmap with its top-left corner at (x, y), at its own size.
+  void Draw(int x, int y, const TBitmap& bmp, bool transparent = false);
+  // Scales the bitmap to fill r (nearest neighbour).
+  void StretchDraw(TRect r, const TBitmap& bmp, bool transparent = false);
+  void HLine(int x0, int x1, int y, TColor c);
+  void VLine(int x, int y0, int y1, TColor c);
+  // Text at (x, y) as its top-left corner, in the font's colour, blended.
+  void TextOut(int x, int y, std::string_view text, const TFont& font);
+  void DottedRect(TRect r, TColor c);
+
+ private:
+  Surface& surface_;
+  TPoint origin_;
+  TRect clip_;
+};

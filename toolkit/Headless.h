@@ -1,0 +1,98 @@
+// The headless backend: a virtual clock, scripted pointer and keys at window
+// coordinates, and an in-memory frame. Tests drive the program through it.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/Forms.h"
+#include "toolkit/Platform.h"
+
+class HeadlessPlatform : public Platform {
+ public:
+  // Uses the shared TrueType text engine unless another is given.
+  explicit HeadlessPlatform(std::unique_ptr<TextEngine> text = nullptr);
+  ~HeadlessPlatform() override;
+
+  int64_t NowMs() override { return now_; }
+  std::optional<PlatformEvent> WaitEvent(int64_t deadlineMs) override;
+  void OpenWindow(const WindowSpec& spec) override;
+  void Present(const Surface& frame, const std::vector<TRect>& rects) override;
+  CursorHandle SystemCursor(TCursor shape) override;
+  CursorHandle CreateCursor(const CursorImage& image) override;
+  void ShowCursor(CursorHandle cursor) override { cursor_ = cursor; }
+  void SetClipboardText(const std::string& text) override { clipboard_ = text; }
+  void OpenAddress(const std::string& text) override { opened_.push_back(text); }
+  void Randomize() override { ++seedCount_; }
+  int Random(int n) override;
+  TextEngine& Text() override { return *text_; }
+
+  // --- for tests ---
+  void SetNow(int64_t ms) { now_ = ms; }
+  // The next values Random returns (each taken modulo n); then 0.
+  void ScriptRandom(std::vector<int> values);
+  int SeedCount() const { return seedCount_; }
+  const std::string& ClipboardText() const { return clipboard_; }
+  const std::vector<std::string>& Opened() const { return opened_; }
+  void ClearOpened() { opened_.clear(); }
+  CursorHandle ShownCursor() const { return cursor_; }
+  const std::vector<CursorImage>& CreatedCursors() const { return cursors_; }
+  const WindowSpec& Window() const { return window_; }
+  bool WindowOpen() const { return windowOpen_; }
+  // The frame as last presented.
+  const Surface& Frame() const { return frame_; }
+  const std::vector<TRect>& LastPresented() const { return lastPresented_; }
+
+  // Handles of the system shapes, for comparing with ShownCursor.
+  static constexpr CursorHandle kArrow = 1;
+  static constexpr CursorHandle kHand = 2;
+
+ private:
+  std::unique_ptr<TextEngine> text_;
+  int64_t now_ = 1000;
+  std::deque<int> random_;
+  int seedCount_ = 0;
+  std::string clipboard_;
+  std::vector<std::string> opened_;
+  CursorHandle cursor_ = kArrow;
+  std::vector<CursorImage> cursors_;
+  WindowSpec window_;
+  bool windowOpen_ = false;
+  Surface frame_;
+  std::vector<TRect> lastPresented_;
+};
+
+// Drives an application on a headless platform the way a player would.
+class HeadlessDriver {
+ public:
+  HeadlessDriver(HeadlessPlatform& platform, TApplication& app) : platform_(platform), app_(app) {}
+
+  // Shows the main window (first paint, focus) as Run would.
+  void Start();
+  // Lets ms of virtual time pass: every timer due in it ticks at its due time,
+  // and the window is repainted after each pass.
+  void Advance(int64_t ms);
+
+  void MoveTo(int x, int y, TShiftState shift = 0);
+  void Press(int x, int y, TMouseButton b = TMouseButton::mbLeft);
+  void Release(int x, int y, TMouseButton b = TMouseButton::mbLeft);
+  // Move there, press and release.
+  void Click(int x, int y);
+  // Two clicks 100 ms apart at the same place.
+  void DoubleClick(int x, int y);
+  void RightClick(int x, int y);
+  void Key(TKey key, TShiftState shift = 0);
+  void Close();
+
+  const Surface& Frame() const { return platform_.Frame(); }
+  HeadlessPlatform& GetPlatform() { return platform_; }
+
+ private:
+  void Send(PlatformEvent ev);
+  HeadlessPlatform& platform_;
+  TApplication& app_;
+  int lastX_ = 0;
+  int lastY_ = 0;
+};

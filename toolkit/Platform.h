@@ -1,0 +1,113 @@
+// The one interface between the toolkit and what runs it: a real window (SDL2)
+// or the headless test driver. Time only ever comes in through here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/Graphics.h"
+#include "toolkit/Types.h"
+
+// A rasterised line of text: an 8-bit coverage mask.
+struct TextMask {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint8_t> Alpha;  // Width * Height, top row first
+};
+
+// Finds faces and draws text. Shared by both backends so that a headless frame
+// and a real window show the same pixels.
+class TextEngine {
+ public:
+  virtual ~TextEngine() = default;
+  // Width and height of one line of text (height: the face's ascent + descent).
+  virtual TPoint Measure(std::string_view text, const TFont& font) = 0;
+  virtual TextMask Render(std::string_view text, const TFont& font) = 0;
+};
+
+// A 32 x 32 monochrome cursor picture with mask and hot spot.
+struct CursorImage {
+  int Width = 32;
+  int Height = 32;
+  // One byte per pixel: 0 transparent, 1 black, 2 white, 3 inverted.
+  std::vector<uint8_t> Pixels;
+  int HotX = 0;
+  int HotY = 0;
+};
+
+// A 32 x 32 icon as RGBA (0xAARRGGBB), top row first.
+struct IconImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Argb;
+};
+
+// What the window asks of the desktop when it is created.
+struct WindowSpec {
+  std::string Caption;
+  int ClientWidth = 0;
+  int ClientHeight = 0;
+  bool Centered = true;
+  int Left = 0;  // used when not centred
+  int Top = 0;
+  bool Resizable = false;
+  bool MinimizeBox = true;
+  bool MaximizeBox = false;
+  std::optional<IconImage> Icon;
+};
+
+struct PlatformEvent {
+  enum class Kind {
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    KeyDown,
+    Activate,  // the window took the keyboard focus
+    Expose,    // the window must be repainted whole (restored, uncovered)
+    Quit,      // the window was closed
+  };
+  Kind Type = Kind::MouseMove;
+  int X = 0;  // client coordinates
+  int Y = 0;
+  TMouseButton Button = TMouseButton::mbLeft;
+  TKey Key = TKey::Other;
+  TShiftState Shift = 0;  // keyboard modifiers (ssShift, ssCtrl, ssAlt)
+  int64_t TimeMs = 0;     // when it happened, on the platform clock
+};
+
+// A native cursor made by the platform; 0 means none.
+using CursorHandle = uintptr_t;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Monotonic milliseconds.
+  virtual int64_t NowMs() = 0;
+  // Waits for the next event until the absolute deadline (NowMs clock), or
+  // without limit when deadline is negative. Returns nothing at the deadline.
+  virtual std::optional<PlatformEvent> WaitEvent(int64_t deadlineMs) = 0;
+
+  virtual void OpenWindow(const WindowSpec& spec) = 0;
+  // Shows the given rectangles of the frame (client coordinates).
+  virtual void Present(const Surface& frame, const std::vector<TRect>& rects) = 0;
+
+  // Standard shapes: crDefault/crArrow and crHandPoint.
+  virtual CursorHandle SystemCursor(TCursor shape) = 0;
+  virtual CursorHandle CreateCursor(const CursorImage& image) = 0;
+  virtual void ShowCursor(CursorHandle cursor) = 0;
+
+  virtual void SetClipboardText(const std::string& text) = 0;
+  // Opens a text with the desktop's opener, without a shell.
+  virtual void OpenAddress(const std::string& text) = 0;
+
+  // Seeds the random source from the clock; then Random(n) yields 0 .. n-1.
+  virtual void Randomize() = 0;
+  virtual int Random(int n) = 0;
+
+  virtual TextEngine& Text() = 0;
+};

@@ -1,0 +1,60 @@
+// The program's one stored resource: layouts, pictures, icons and cursors.
+//
+// Binary form (little-endian):
+//   "QRES" u32 version (1) u32 count
+//   count times: u8 kind, u16 name length, name, u32 data length, data
+// Kinds: 1 layout text, 2 bitmap file (24-bit BMP), 3 icon file (ICO),
+//        4 cursor file (CUR).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/Graphics.h"
+#include "toolkit/Platform.h"
+
+enum class ResourceKind : uint8_t { Layout = 1, Bitmap = 2, Icon = 3, Cursor = 4 };
+
+class Resource {
+ public:
+  struct Entry {
+    ResourceKind Kind;
+    std::string Name;
+    std::string Data;
+  };
+
+  Resource() = default;
+  // Throws std::runtime_error on a malformed pack.
+  static Resource Parse(std::string_view blob);
+  std::string Serialize() const;
+
+  void Add(ResourceKind kind, const std::string& name, std::string data);
+  void AddBitmap(const std::string& name, const TBitmap& bmp) { Add(ResourceKind::Bitmap, name, bmp.ToBmp()); }
+  const std::vector<Entry>& Entries() const { return entries_; }
+  const Entry* Find(ResourceKind kind, const std::string& name) const;
+
+  // The decoded picture of a bitmap entry (decoded once, then shared), or nothing.
+  std::optional<TPicture> Picture(const std::string& name) const;
+  std::optional<IconImage> Icon(const std::string& name) const;
+  std::optional<CursorImage> Cursor(const std::string& name) const;
+
+  // The resource built into the program (empty in programs without one).
+  static const Resource& Program();
+
+ private:
+  std::vector<Entry> entries_;
+  mutable std::map<std::string, std::shared_ptr<const TBitmap>> decoded_;
+};
+
+// Icon and cursor files: one 32 x 32 image each.
+// ICO: 4 bits per pixel, the standard 16 colours, with a 1-bit AND mask (766 bytes).
+std::optional<IconImage> DecodeIcon(std::string_view file);
+// CUR: 1 bit per pixel with a 1-bit AND mask and a hot spot.
+std::optional<CursorImage> DecodeCursor(std::string_view file);
+// The standard 16-colour palette, as 0x00RRGGBB.
+extern const Pixel kStandard16[16];

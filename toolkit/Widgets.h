@@ -1,0 +1,136 @@
+// The controls a stored layout can name: image, label, panel, push button, timer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/Controls.h"
+
+class TImage : public TGraphicControl {
+ public:
+  explicit TImage(TComponent* owner);
+
+  const TPicture& Picture() const { return picture_; }
+  // Assigns a copy of the picture. With AutoSize the image takes its size.
+  void SetPicture(const TPicture& picture);
+
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool v);
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool v);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool v);
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign a);
+  // Fills the parent's client area while aligned alClient.
+  void Realign();
+
+  void Paint(TCanvas& canvas) override;
+  bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
+  void Loaded() override;
+
+ private:
+  void AdjustSize();
+  TPicture picture_;
+  bool autoSize_ = false;
+  bool stretch_ = false;
+  bool transparent_ = false;
+  TAlign align_ = TAlign::alNone;
+};
+
+// One line of text. AutoSize is on by default: the size follows the text.
+class TLabel : public TGraphicControl {
+ public:
+  explicit TLabel(TComponent* owner);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& text);
+
+  // The label's own font, used unless ParentFont is on.
+  const TFont& Font() const { return font_; }
+  void SetFont(const TFont& f);
+  void SetFontColor(TColor c);
+  void SetFontStyle(TFontStyles s);
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool v);
+  // The font the label draws with.
+  const TFont& EffectiveFont() const;
+
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool v);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool v);
+  TAlignment Alignment = TAlignment::taLeftJustify;
+
+  void Paint(TCanvas& canvas) override;
+  bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
+  void Loaded() override;
+
+ protected:
+  void AdjustSize();
+
+ private:
+  std::string caption_;
+  TFont font_;
+  bool parentFont_ = true;
+  bool autoSize_ = true;
+  bool transparent_ = false;
+};
+
+// A plain rectangle in its colour that holds other controls (no bevel, no caption).
+class TPanel : public TWinControl {
+ public:
+  explicit TPanel(TComponent* owner) : TWinControl(owner) {}
+  bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
+};
+
+// The desktop's push button: a tab stop that Enter and Space press.
+class TButton : public TWinControl {
+ public:
+  explicit TButton(TComponent* owner);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& text);
+  bool Pressed() const { return pressed_; }
+
+  void Paint(TCanvas& canvas) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
+
+ private:
+  std::string caption_;
+  bool pressed_ = false;
+  bool held_ = false;
+};
+
+// Ticks OnTimer every Interval ms while enabled; ticks come only from the message loop.
+// Switching on a running timer changes nothing; switching on from off starts a full
+// period; switching off cancels the pending tick.
+class TTimer : public TComponent {
+ public:
+  explicit TTimer(TComponent* owner);
+  ~TTimer() override;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool v);
+  int Interval() const { return interval_; }
+  // A new interval restarts a running timer's period.
+  void SetInterval(int ms);
+  TNotifyEvent OnTimer;
+
+  // When the next tick is due, on the platform clock (meaningful while enabled).
+  int64_t DueMs() const { return dueMs_; }
+  // Creation order; ties between timers due together break by it.
+  int Sequence() const { return sequence_; }
+  bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
+
+ private:
+  friend class TApplication;
+  void Restart();
+  bool enabled_ = true;
+  int interval_ = 1000;
+  int64_t dueMs_ = 0;
+  int sequence_ = 0;
+};
