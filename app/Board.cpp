@@ -1,17 +1,224 @@
-// (to be written) Empty handlers of the animated board, so that the program links.
-#include "app/MainForm.h"
+// The animated board: the stick row, the computer's pause, the alarm blink, the
+// card blink and the pointer highlights, and the level ladder with its title.
+//
+// Every piece of animation state lives in the controls themselves: a stick's width,
+// the visibility of the lit first card (the blink phase), the visibility of the
+// alarm picture, the Tops of the ladder panels and the Lefts of the titles.
 
-void TMainForm::TimerSynligTimer(TObject*) {}
-void TMainForm::TimerrodTimer(TObject*) {}
-void TMainForm::TimerdatorTimer(TObject*) {}
-void TMainForm::TimerstartTimer(TObject*) {}
-void TMainForm::TimerslackkortTimer(TObject*) {}
-void TMainForm::TimerpanellevTimer(TObject*) {}
-void TMainForm::TimerlevtextTimer(TObject*) {}
-void TMainForm::Imagekort1MouseMove(TObject*, TShiftState, int, int) {}
-void TMainForm::Imagekort2MouseMove(TObject*, TShiftState, int, int) {}
-void TMainForm::Imagekort3MouseMove(TObject*, TShiftState, int, int) {}
-void TMainForm::imagestart2MouseMove(TObject*, TShiftState, int, int) {}
-void TMainForm::Imagenew2MouseMove(TObject*, TShiftState, int, int) {}
-void TMainForm::ImagebaklinjeMouseMove(TObject*, TShiftState, int, int) {}
-void TMainForm::ImagelogoMouseMove(TObject*, TShiftState, int, int) {}
+#include <string>
+
+#include "app/MainForm.h"
+#include "game/State.h"
+
+namespace {
+
+// A stick grows or shrinks by this many pixels a tick.
+constexpr int kStickStep = 10;
+
+// One title scroll step: 5 pixels left, and past -100 it starts again just beyond
+// the panel's right edge.
+void ScrollTitle(TLabel* label) {
+  label->SetLeft(label->Left() - 5);
+  if (label->Left() < -100) label->SetLeft(200);
+}
+
+}  // namespace
+
+// --- the stick row ---
+
+void TMainForm::TimerSynligTimer(TObject* /*Sender*/) {
+  for (TStickSlot& slot : StickSlots) {
+    TImage* stick = slot.Image;
+    const int width = stick->Width();
+    // 99 and 2 rather than 100 and 0: with widths in steps of 10 the motion stops
+    // exactly at the two resting widths.
+    if (slot.Shown == 1 && width < 99) {
+      stick->SetWidth(width + kStickStep);
+    } else if (slot.Shown != 1 && width > 2) {
+      stick->SetWidth(width - kStickStep);
+    }
+  }
+}
+
+// --- the computer's pause and the alarm ---
+
+void TMainForm::TimerrodTimer(TObject* /*Sender*/) {
+  if (Imagerod->Visible()) {
+    Imagerod->Hide();
+  } else {
+    Imagerod->Show();
+  }
+}
+
+void TMainForm::TimerdatorTimer(TObject* /*Sender*/) {
+  Timerdator->SetEnabled(false);
+  valett->Show();
+  valtva->Show();
+  valtre->Show();
+  Imagekort1->Show();
+  Imagekort2->Show();
+  Imagekort3->Show();
+  Imagekort11->Hide();
+  imagekort22->Hide();
+  Imagekort33->Hide();
+  // Hides again whatever the sticks left make illegal, and marks the computer's
+  // take so that it shrinks away now.
+  RefreshBoard();
+  Timerstart->SetEnabled(true);
+  Imagecomputer->Hide();
+  imagewin->Hide();
+  Imagelose->Hide();
+}
+
+// --- the card blink and the pointer highlights ---
+
+void TMainForm::TimerstartTimer(TObject* /*Sender*/) {
+  // The blink's phase is whether the lit first card shows.
+  if (Imagekort11->Visible()) {
+    Imagekort11->Hide();
+    imagekort22->Hide();
+    Imagekort33->Hide();
+    Imagegoal->Hide();
+    return;
+  }
+  Imagekort11->Show();
+  if (Level == 1 && StickSlots[26].Shown == 1) Imagegoal->Show();
+  if (Imagekort2->Visible()) imagekort22->Show();
+  if (Imagekort3->Visible()) Imagekort33->Show();
+}
+
+void TMainForm::TimerslackkortTimer(TObject* /*Sender*/) {
+  Imagekort11->Hide();
+  imagekort22->Hide();
+  Imagekort33->Hide();
+  Imagerestart->Hide();
+  Imagenew->Hide();
+  Timerslackkort->SetEnabled(false);
+  Timerrod->SetEnabled(false);
+  Imagerod->Hide();
+}
+
+void TMainForm::Imagekort1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/,
+                                    int /*Y*/) {
+  Timerstart->SetEnabled(false);
+  Timerslackkort->SetEnabled(true);
+  Imagekort11->Show();
+  imagekort22->Hide();
+  Imagekort33->Hide();
+}
+
+void TMainForm::Imagekort2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/,
+                                    int /*Y*/) {
+  Timerstart->SetEnabled(false);
+  Timerslackkort->SetEnabled(true);
+  Imagekort11->Hide();
+  imagekort22->Show();
+  Imagekort33->Hide();
+}
+
+void TMainForm::Imagekort3MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/,
+                                    int /*Y*/) {
+  Timerstart->SetEnabled(false);
+  Timerslackkort->SetEnabled(true);
+  Imagekort11->Hide();
+  imagekort22->Hide();
+  Imagekort33->Show();
+}
+
+// The picture buttons leave the blink running; they only put the lit cards out.
+void TMainForm::imagestart2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/,
+                                     int /*Y*/) {
+  Timerslackkort->SetEnabled(true);
+  Imagekort11->Hide();
+  imagekort22->Hide();
+  Imagekort33->Hide();
+  Imagerestart->Show();
+  Imagenew->Hide();
+}
+
+void TMainForm::Imagenew2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/,
+                                   int /*Y*/) {
+  Timerslackkort->SetEnabled(true);
+  Imagekort11->Hide();
+  imagekort22->Hide();
+  Imagekort33->Hide();
+  Imagerestart->Hide();
+  Imagenew->Show();
+}
+
+void TMainForm::ImagebaklinjeMouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/,
+                                       int /*Y*/) {
+  Imagekort11->Hide();
+  imagekort22->Hide();
+  Imagekort33->Hide();
+  Imagerestart->Hide();
+  Imagenew->Hide();
+}
+
+void TMainForm::ImagelogoMouseMove(TObject* Sender, TShiftState Shift, int X, int Y) {
+  ImagebaklinjeMouseMove(Sender, Shift, X, Y);
+}
+
+// --- the level ladder and its title ---
+
+void TMainForm::TimerpanellevTimer(TObject* /*Sender*/) {
+  struct Slot {
+    TPanel* Panel;
+    int Threshold;
+    int RestingTop;
+  };
+  // The fifth panel's threshold lies above its slot, so it stops at 10 and is then
+  // set down to 8.
+  const Slot slots[] = {
+      {Panellev1, 456, 456}, {Panellev2, 344, 344}, {Panellev3, 232, 232},
+      {Panellev4, 120, 120}, {Panellev5, 18, 8},
+  };
+  for (const Slot& s : slots) {
+    if (!s.Panel->Visible()) continue;
+    if (s.Panel->Top() > s.Threshold) {
+      s.Panel->SetTop(s.Panel->Top() - 10);
+      // A panel in motion keeps the cards blinking.
+      Timerstart->SetEnabled(true);
+    } else {
+      s.Panel->SetTop(s.RestingTop);
+    }
+  }
+}
+
+void TMainForm::TimerlevtextTimer(TObject* /*Sender*/) {
+  // Each title is hidden and, if it is the current level's, shown again in the same
+  // tick; only the final state is ever painted.
+  Labellev1->Hide();
+  if (Level == 1) {
+    Labellev1->Show();
+    ScrollTitle(Labellev1);
+  }
+  Labellev2->Hide();
+  if (Level == 2) {
+    Imagepil->Hide();
+    Labellev2->Show();
+    ScrollTitle(Labellev2);
+  }
+  Labellev3->Hide();
+  if (Level == 3) {
+    Labellev3->Show();
+    ScrollTitle(Labellev3);
+  }
+  Labellev4->Hide();
+  if (Level == 4) {
+    youwin->Hide();
+    Labellev4->Show();
+    ScrollTitle(Labellev4);
+  }
+  Labellev5->Hide();
+  if (Level == 5) {
+    Labellev5->SetCaption("Level 5");
+    Labellev5->Show();
+    ScrollTitle(Labellev5);
+  }
+  if (Level > 5) {
+    Labellev5->SetCaption("Level " + std::to_string(Level));
+    Labellev5->Show();
+    ScrollTitle(Labellev5);
+  }
+}
