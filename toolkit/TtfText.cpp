@@ -1,0 +1,150 @@
+#include "toolkit/TtfText.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+
+namespace {
+
+// What fontconfig chose for a family and style.
+struct FaceChoice {
+  std::string File;  // empty when nothing matched
+  int Index = 0;
+  bool Bold = false;    // the face itself is bold
+  bool Italic = false;  // the face itself is slanted
+};
+
+class TtfTextEngine : public TextEngine {
+ public:
+  TtfTextEngine() {
+    if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
+    if (FcInit() != FcTrue) {
+      TTF_Quit();
+      throw std::runtime_error("cannot start fontconfig");
+    }
+  }
+
+  ~TtfTextEngine() override {
+    for (auto& [key, font] : fonts_) {
+      if (font != nullptr) TTF_CloseFont(font);
+    }
+    TTF_Quit();
+  }
+
+  TPoint Measure(std::string_view text, const TFont& font) override {
+    TTF_Font* f = Open(font);
+    if (f == nullptr) return {0, font.PixelHeight()};
+    if (text.empty()) return {0, TTF_FontHeight(f)};
+    int w = 0;
+    int h = 0;
+    std::string s(text);
+    if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return {0, TTF_FontHeight(f)};
+    return {w, h};
+  }
+
+  TextMask Render(std::string_view text, const TFont& font) override {
+    TextMask mask;
+    TTF_Font* f = Open(font);
+    if (f == nullptr || text.empty()) return mask;
+    std::string s(text);
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+    if (rendered == nullptr) return mask;
+    // Blended output is 32-bit ARGB; bring it to a known layout before reading alpha.
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    if (argb == nullptr) return mask;
+    mask.Width = argb->w;
+    mask.Height = argb->h;
+    mask.Alpha.resize(static_cast<size_t>(mask.Width) * mask.Height);
+    SDL_LockSurface(argb);
+    for (int y = 0; y < mask.Height; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+      for (int x = 0; x < mask.Width; ++x) {
+        mask.Alpha[static_cast<size_t>(y) * mask.Width + x] = static_cast<uint8_t>(row[x] >> 24);
+      }
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return mask;
+  }
+
+ private:
+  // The face for a family and style, asked of fontconfig once.
+  const FaceChoice& Face(const std::string& family, bool bold, bool italic) {
+    auto key = std::make_tuple(family, bold, italic);
+    auto it = faces_.find(key);
+    if (it != faces_.end()) return it->second;
+
+    FaceChoice choice;
+    FcPattern* pattern = FcPatternCreate();
+    // The family goes in as a plain string: FcNameParse would read '-' or ':' in a
+    // family name as syntax.
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (match != nullptr) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
+        choice.File = reinterpret_cast<const char*>(file);
+      }
+      int index = 0;
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) choice.Index = index;
+      int weight = FC_WEIGHT_REGULAR;
+      if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch) {
+        choice.Bold = weight >= FC_WEIGHT_DEMIBOLD;
+      }
+      int slant = FC_SLANT_ROMAN;
+      if (FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch) {
+        choice.Italic = slant != FC_SLANT_ROMAN;
+      }
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return faces_.emplace(key, std::move(choice)).first->second;
+  }
+
+  // The opened font for a TFont, or null when no face could be found or read.
+  TTF_Font* Open(const TFont& font) {
+    bool bold = (font.Style & fsBold) != 0;
+    bool italic = (font.Style & fsItalic) != 0;
+    const FaceChoice& face = Face(font.Name, bold, italic);
+    if (face.File.empty()) return nullptr;
+
+    // Only what the face lacks is synthesised.
+    int style = TTF_STYLE_NORMAL;
+    if (bold && !face.Bold) style |= TTF_STYLE_BOLD;
+    if (italic && !face.Italic) style |= TTF_STYLE_ITALIC;
+    if ((font.Style & fsUnderline) != 0) style |= TTF_STYLE_UNDERLINE;
+    if ((font.Style & fsStrikeOut) != 0) style |= TTF_STYLE_STRIKETHROUGH;
+    // At SDL_ttf's 72 dots per inch a point is a pixel, so the em height in
+    // pixels is the point size.
+    int size = font.PixelHeight() > 0 ? font.PixelHeight() : 11;
+
+    auto key = std::make_tuple(face.File, face.Index, size, style);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFontIndex(face.File.c_str(), size, face.Index);
+    if (f != nullptr) {
+      TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
+      TTF_SetFontStyle(f, style);
+    }
+    fonts_.emplace(key, f);  // a face that fails to open is not tried again
+    return f;
+  }
+
+  std::map<std::tuple<std::string, bool, bool>, FaceChoice> faces_;
+  std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
+};
+
+}  // namespace
+
+std::unique_ptr<TextEngine> MakeTtfTextEngine() { return std::make_unique<TtfTextEngine>(); }
