@@ -1,0 +1,28 @@
+// Start-up: the application object, its title, the main window, the loop.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "app/MainForm.h"
+#include "toolkit/Forms.h"
+#include "toolkit/SdlPlatform.h"
+
+int main() {
+  std::string error;
+  std::unique_ptr<Platform> platform = CreateSdlPlatform(error);
+  if (!platform) {
+    std::fprintf(stderr, "quillock: cannot open a window: %s\n", error.c_str());
+    return 1;
+  }
+  try {
+    Application->Initialize(*platform);
+    Application->Title = "Quillock";
+    Application->CreateForm(MainForm);
+    Application->Run();
+  } catch (const std::exception& ex) {
+    // A broken stored layout names its line here.
+    std::fprintf(stderr, "quillock: %s\n", ex.what());
+    return 1;
+  }
+  return 0;
+}
