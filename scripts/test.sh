@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: the normal build
+# (including the real-window tests under Xvfb) and a build with AddressSanitizer
+# and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+jobs=$(nproc)
+
+echo "== normal build"
+cmake -S . -B build -G Ninja
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== sanitizer build"
+cmake -S . -B build-asan -G Ninja -DQUILLOCK_SANITIZE=ON -DQUILLOCK_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+# The real windows ran above; here the desktop libraries would only add noise.
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE xvfb
