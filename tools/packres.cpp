@@ -1,0 +1,783 @@
+// packres: renders the game's art and packs it, with the layouts, into the
+// program's one resource.
+//
+//   packres --manifest assets/manifest.txt --assets assets
+//           [--layout ui/MainForm.layout ...] --out quillock.res
+//   packres --manifest ... --assets ... --contact-sheet sheet.png
+//
+// Every picture is rendered at its exact pixel size over a background made
+// here in code; pictures derived from others (cuts, mirrors, the ladder
+// backdrop) are made from the rendered pixels, never drawn twice.
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "toolkit/Types.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A picture being made: 0x00RRGGBB pixels, top row first (as the toolkit's bitmap).
+class Image {
+ public:
+  Image() = default;
+  Image(int width, int height, Pixel fill = 0)
+      : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fill) {}
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  Pixel At(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+  void Set(int x, int y, Pixel p) { pixels_[static_cast<size_t>(y) * width_ + x] = p; }
+  const std::vector<Pixel>& Pixels() const { return pixels_; }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Pixel> pixels_;
+};
+
+// The standard 16 colours of the icon, 0x00RRGGBB.
+const Pixel kStandardPalette[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                    0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                    0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+struct Rgb {
+  double R, G, B;
+};
+
+Pixel ToPix(const Rgb& c) {
+  auto ch = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0))); };
+  return MakePixel(ch(c.R), ch(c.G), ch(c.B));
+}
+int Red(Pixel p) { return (p >> 16) & 0xFF; }
+int Green(Pixel p) { return (p >> 8) & 0xFF; }
+int Blue(Pixel p) { return p & 0xFF; }
+
+Rgb Mix(const Rgb& a, const Rgb& b, double t) {
+  return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t};
+}
+
+// ---------------------------------------------------------------------------
+// Backgrounds: pure vertical gradients, the same proportions at every height.
+
+struct Stop {
+  double At;  // 0 = top row, 1 = bottom row
+  Rgb Color;
+};
+
+// The sky-and-grass layout: sky, a pale band at two thirds, a thin horizon
+// line just below it, then grass fading to the ground colour over the last eighth.
+struct Scenery {
+  std::vector<Stop> Stops;
+  double LineFrom, LineTo;  // the horizon line, as fractions of the height
+  Rgb Line;
+};
+
+const Scenery kSky{{{0.00, {5, 139, 234}},
+                    {0.30, {82, 178, 244}},
+                    {0.52, {160, 208, 242}},
+                    {0.655, {206, 218, 228}},
+                    {0.685, {190, 222, 150}},
+                    {0.875, {168, 214, 120}},
+                    {1.00, {216, 229, 172}}},
+                   0.662,
+                   0.676,
+                   {150, 158, 160}};
+
+const Scenery kSkyLit{{{0.00, {40, 200, 255}},
+                       {0.30, {110, 222, 255}},
+                       {0.52, {190, 240, 255}},
+                       {0.655, {246, 251, 252}},
+                       {0.685, {250, 246, 190}},
+                       {0.875, {250, 240, 160}},
+                       {1.00, {255, 251, 208}}},
+                      0.662,
+                      0.676,
+                      {226, 232, 228}};
+
+const Scenery kAlarm{{{0.00, {239, 0, 0}},
+                      {0.30, {246, 44, 44}},
+                      {0.52, {252, 92, 92}},
+                      {0.655, {255, 128, 128}},
+                      {0.685, {250, 110, 110}},
+                      {0.875, {252, 124, 124}},
+                      {1.00, {255, 146, 146}}},
+                     0.662,
+                     0.676,
+                     {196, 40, 40}};
+
+const Scenery kSlate{{{0.00, {123, 133, 165}}, {0.55, {172, 180, 203}}, {1.00, {221, 224, 232}}},
+                     2.0,
+                     2.0,
+                     {0, 0, 0}};
+
+Rgb SceneryAt(const Scenery& s, double t) {
+  if (t >= s.LineFrom && t < s.LineTo) return s.Line;
+  for (size_t i = 1; i < s.Stops.size(); ++i) {
+    if (t <= s.Stops[i].At) {
+      const Stop& a = s.Stops[i - 1];
+      const Stop& b = s.Stops[i];
+      return Mix(a.Color, b.Color, (t - a.At) / (b.At - a.At));
+    }
+  }
+  return s.Stops.back().Color;
+}
+
+// One colour per row, top row first.
+std::vector<Pixel> SceneryRows(const Scenery& s, int height) {
+  std::vector<Pixel> rows(height);
+  for (int y = 0; y < height; ++y) {
+    double t = height > 1 ? static_cast<double>(y) / (height - 1) : 0.0;
+    rows[y] = ToPix(SceneryAt(s, t));
+  }
+  return rows;
+}
+
+constexpr int kSkyMasterHeight = 288;
+
+// The rows of a background of the given height. Below the master's height the
+// sky is sampled from the 288-row master with the stretch mapping
+// (row y takes row y * 288 / height), so a stick picture and the stretched row
+// background behind it are the same colour row for row.
+std::vector<Pixel> BackgroundRows(const std::string& kind, int height) {
+  const Scenery* s = nullptr;
+  if (kind == "sky") s = &kSky;
+  else if (kind == "skylit") s = &kSkyLit;
+  else if (kind == "alarm") s = &kAlarm;
+  else if (kind == "slate") s = &kSlate;
+  else Fail("unknown background '" + kind + "'");
+  if (height < kSkyMasterHeight) {
+    std::vector<Pixel> master = SceneryRows(*s, kSkyMasterHeight);
+    std::vector<Pixel> rows(height);
+    for (int y = 0; y < height; ++y) rows[y] = master[static_cast<size_t>(y) * kSkyMasterHeight / height];
+    // The ends keep their exact colours whatever the height.
+    rows.back() = master.back();
+    return rows;
+  }
+  return SceneryRows(*s, height);
+}
+
+Image Background(const std::string& kind, int w, int h) {
+  Image b(w, h);
+  std::vector<Pixel> rows = BackgroundRows(kind, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.Set(x, y, rows[y]);
+  return b;
+}
+
+// ---------------------------------------------------------------------------
+// SVG rendering through librsvg onto a cairo surface that holds the background.
+
+const char* const kAlarmStyle =
+    ".shadow { fill: #7a0000 !important; stroke: none !important; }\n"
+    ".drool { fill: #ff3030 !important; stroke: #b00000 !important; }\n";
+
+struct Layer {
+  fs::path File;
+  bool Mirror = false;
+};
+
+void RenderLayers(Image& into, const std::vector<Layer>& layers, bool alarmStyle, bool opaqueGround) {
+  const int w = into.Width(), h = into.Height();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  const int stride = cairo_image_surface_get_stride(surface);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w; ++x) row[x] = opaqueGround ? (0xFF000000u | into.At(x, y)) : 0u;
+  }
+  cairo_surface_mark_dirty(surface);
+  cairo_t* cr = cairo_create(surface);
+  for (const Layer& layer : layers) {
+    GError* err = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(layer.File.c_str(), &err);
+    if (!handle) {
+      std::string msg = err ? err->message : "unknown error";
+      if (err) g_error_free(err);
+      Fail(layer.File.string() + ": " + msg);
+    }
+    if (alarmStyle &&
+        !rsvg_handle_set_stylesheet(handle, reinterpret_cast<const guint8*>(kAlarmStyle),
+                                    std::strlen(kAlarmStyle), &err)) {
+      std::string msg = err ? err->message : "unknown error";
+      if (err) g_error_free(err);
+      g_object_unref(handle);
+      Fail(layer.File.string() + ": stylesheet: " + msg);
+    }
+    // A mirrored layer is rendered on its own, then flipped onto the picture
+    // (librsvg refuses a viewport under a flipping transform).
+    cairo_surface_t* own = layer.Mirror ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h) : nullptr;
+    cairo_t* target = own ? cairo_create(own) : cr;
+    RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
+    bool ok = rsvg_handle_render_document(handle, target, &viewport, &err);
+    g_object_unref(handle);
+    if (own) {
+      cairo_destroy(target);
+      cairo_save(cr);
+      cairo_translate(cr, w, 0);
+      cairo_scale(cr, -1, 1);
+      cairo_set_source_surface(cr, own, 0, 0);
+      cairo_paint(cr);
+      cairo_restore(cr);
+      cairo_surface_destroy(own);
+    }
+    if (!ok) {
+      std::string msg = err ? err->message : "unknown error";
+      if (err) g_error_free(err);
+      Fail(layer.File.string() + ": " + msg);
+    }
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  bool seeThrough = false;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      uint32_t p = row[x];
+      unsigned a = p >> 24;
+      if (a != 255) {
+        // Premultiplied: what is left see-through lands on white.
+        seeThrough = true;
+        unsigned add = 255 - a;
+        p = MakePixel(std::min(255u, ((p >> 16) & 0xFF) + add), std::min(255u, ((p >> 8) & 0xFF) + add),
+                      std::min(255u, (p & 0xFF) + add));
+      }
+      into.Set(x, y, p & 0xFFFFFF);
+    }
+  }
+  if (seeThrough && !layers.empty())
+    std::fprintf(stderr, "packres: note: %s leaves pixels uncovered; they are white\n",
+                 layers.front().File.c_str());
+  cairo_surface_destroy(surface);
+}
+
+// ---------------------------------------------------------------------------
+// The manifest.
+
+struct PictureSpec {
+  std::string Name;
+  int Width = 0, Height = 0;
+  std::string Bg = "none";
+  std::vector<Layer> Layers;
+  bool AlarmStyle = false;
+  bool Mirror = false;
+  std::string CutFrom;
+  int CutX = 0, CutY = 0;
+  std::string Special;
+  int Line = 0;
+};
+
+std::vector<PictureSpec> ReadManifest(const fs::path& file, const fs::path& assets) {
+  std::ifstream in(file);
+  if (!in) Fail("cannot read " + file.string());
+  std::vector<PictureSpec> specs;
+  std::string text;
+  int lineNo = 0;
+  while (std::getline(in, text)) {
+    ++lineNo;
+    if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+    std::istringstream ls(text);
+    std::vector<std::string> tok;
+    for (std::string t; ls >> t;) tok.push_back(t);
+    if (tok.empty()) continue;
+    auto bad = [&](const std::string& why) -> void {
+      Fail(file.string() + ":" + std::to_string(lineNo) + ": " + why);
+    };
+    if (tok.size() < 4) bad("expected: name width height recipe...");
+    PictureSpec s;
+    s.Line = lineNo;
+    s.Name = tok[0];
+    try {
+      s.Width = std::stoi(tok[1]);
+      s.Height = std::stoi(tok[2]);
+    } catch (const std::exception&) {
+      bad("width and height must be numbers");
+    }
+    if (s.Width <= 0 || s.Height <= 0) bad("empty size");
+    for (size_t i = 3; i < tok.size(); ++i) {
+      const std::string& t = tok[i];
+      auto eq = t.find('=');
+      std::string key = eq == std::string::npos ? t : t.substr(0, eq);
+      std::string value = eq == std::string::npos ? "" : t.substr(eq + 1);
+      if (key == "bg") {
+        s.Bg = value;
+      } else if (key == "layers") {
+        std::istringstream vs(value);
+        for (std::string item; std::getline(vs, item, ',');) {
+          Layer layer;
+          if (item.ends_with(":mirror")) {
+            layer.Mirror = true;
+            item.resize(item.size() - 7);
+          }
+          layer.File = assets / item;
+          s.Layers.push_back(layer);
+        }
+      } else if (key == "style") {
+        if (value != "alarm") bad("unknown style '" + value + "'");
+        s.AlarmStyle = true;
+      } else if (key == "mirror") {
+        s.Mirror = true;
+      } else if (key == "cut") {
+        if (i + 2 >= tok.size()) bad("cut=<source> <x> <y>");
+        s.CutFrom = value;
+        s.CutX = std::stoi(tok[++i]);
+        s.CutY = std::stoi(tok[++i]);
+      } else if (key == "special") {
+        s.Special = value;
+      } else {
+        bad("unknown recipe word '" + t + "'");
+      }
+    }
+    for (const PictureSpec& other : specs)
+      if (other.Name == s.Name) bad("picture '" + s.Name + "' listed twice");
+    specs.push_back(std::move(s));
+  }
+  return specs;
+}
+
+// ---------------------------------------------------------------------------
+// The pictures.
+
+class Renderer {
+ public:
+  explicit Renderer(std::vector<PictureSpec> specs) : specs_(std::move(specs)) {}
+
+  const std::vector<PictureSpec>& Specs() const { return specs_; }
+
+  const Image& Get(const std::string& name) {
+    if (auto it = done_.find(name); it != done_.end()) return it->second;
+    const PictureSpec* spec = nullptr;
+    for (const PictureSpec& s : specs_)
+      if (s.Name == name) spec = &s;
+    if (!spec) Fail("no picture named '" + name + "'");
+    if (busy_.count(name)) Fail("picture '" + name + "' is derived from itself");
+    busy_.insert(name);
+    Image b = Make(*spec);
+    busy_.erase(name);
+    if (b.Width() != spec->Width || b.Height() != spec->Height)
+      Fail(name + ": made at " + std::to_string(b.Width()) + "x" + std::to_string(b.Height()));
+    return done_.emplace(name, std::move(b)).first->second;
+  }
+
+ private:
+  Image Make(const PictureSpec& s) {
+    if (!s.CutFrom.empty()) return Cut(s);
+    if (s.Special == "baklinje") return BoardBackdrop(s.Width, s.Height);
+    if (s.Special == "baklev") return LadderBackdrop(s.Width, s.Height);
+    if (!s.Special.empty()) Fail(s.Name + ": unknown special recipe '" + s.Special + "'");
+    Image b = s.Bg == "none" ? Image(s.Width, s.Height, 0xFFFFFF) : Background(s.Bg, s.Width, s.Height);
+    if (!s.Layers.empty()) RenderLayers(b, s.Layers, s.AlarmStyle, s.Bg != "none");
+    if (s.Mirror) {
+      Image m(s.Width, s.Height);
+      for (int y = 0; y < s.Height; ++y)
+        for (int x = 0; x < s.Width; ++x) m.Set(x, y, b.At(s.Width - 1 - x, y));
+      b = m;
+    }
+    return b;
+  }
+
+  Image Cut(const PictureSpec& s) {
+    const Image& src = Get(s.CutFrom);
+    if (s.CutX < 0 || s.CutY < 0 || s.CutX + s.Width > src.Width() || s.CutY + s.Height > src.Height())
+      Fail(s.Name + ": cut lies outside " + s.CutFrom);
+    Image b(s.Width, s.Height);
+    for (int y = 0; y < s.Height; ++y)
+      for (int x = 0; x < s.Width; ++x) b.Set(x, y, src.At(s.CutX + x, s.CutY + y));
+    return b;
+  }
+
+  // The board's backdrop strip: the slate gradient, one colour per row, with a
+  // faint darker line at two thirds of the height.
+  static Image BoardBackdrop(int w, int h) {
+    Image b = Background("slate", w, h);
+    int line = h * 2 / 3;
+    for (int y = line; y < line + 2 && y < h - 1; ++y) {
+      Pixel p = b.At(0, y);
+      Pixel d = MakePixel(Red(p) * 92 / 100, Green(p) * 92 / 100, Blue(p) * 93 / 100);
+      for (int x = 0; x < w; ++x) b.Set(x, y, d);
+    }
+    return b;
+  }
+
+  // The ladder backdrop: the sky with five cards, one per level (5 at the top),
+  // each showing that level's a and bb figures in slate monochrome, with a soft
+  // shadow around it.
+  Image LadderBackdrop(int w, int h) {
+    Image b = Background("sky", w, h);
+    const int cardW = 200, cardH = 100, left = 20;
+    const int tops[5] = {8, 120, 232, 344, 456};
+    const int radius = 8;
+    // Shadows first, so that no shadow falls on a neighbouring card.
+    for (int top : tops) {
+      for (int y = std::max(0, top - radius); y < std::min(h, top + cardH + radius + 2); ++y) {
+        for (int x = std::max(0, left - radius); x < std::min(w, left + cardW + radius + 2); ++x) {
+          // Distance from the card rectangle, shifted a little down and right.
+          double cx = std::clamp<double>(x, left + 2, left + 2 + cardW - 1);
+          double cy = std::clamp<double>(y, top + 2, top + 2 + cardH - 1);
+          double d = std::hypot(x - cx, y - cy);
+          if (d >= radius) continue;
+          double k = 1.0 - 0.55 * std::pow(1.0 - d / radius, 2.0);
+          Pixel p = b.At(x, y);
+          b.Set(x, y, ToPix({Red(p) * k, Green(p) * k, Blue(p) * k}));
+        }
+      }
+    }
+    for (int i = 0; i < 5; ++i) {
+      int level = 5 - i;
+      const Image& a = Get("level" + std::to_string(level) + "a");
+      const Image& bb = Get("level" + std::to_string(level) + "bb");
+      for (int y = 0; y < cardH; ++y) {
+        for (int x = 0; x < cardW; ++x) {
+          Pixel p = x < 100 ? a.At(x, y) : bb.At(x - 100, y);
+          double lum = (0.299 * Red(p) + 0.587 * Green(p) + 0.114 * Blue(p)) / 255.0;
+          Rgb c = Mix({44, 50, 78}, {228, 231, 240}, lum);
+          b.Set(left + x, tops[i] + y, ToPix(c));
+        }
+      }
+    }
+    return b;
+  }
+
+  std::vector<PictureSpec> specs_;
+  std::map<std::string, Image> done_;
+  std::set<std::string> busy_;
+};
+
+// ---------------------------------------------------------------------------
+// Icon and cursor from text pixel maps.
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) Fail("cannot read " + file.string());
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) {
+    while (!l.empty() && (l.back() == '\r' || l.back() == ' ')) l.pop_back();
+    lines.push_back(l);
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+void Put16(std::string& s, unsigned v) {
+  s += static_cast<char>(v & 0xFF);
+  s += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& s, uint32_t v) {
+  Put16(s, v & 0xFFFF);
+  Put16(s, v >> 16);
+}
+
+// The information header of an icon or cursor image: the height counts the
+// colour image and the mask together.
+void PutIconInfoHeader(std::string& s, int bitCount, uint32_t imageBytes) {
+  Put32(s, 40);
+  Put32(s, 32);
+  Put32(s, 64);
+  Put16(s, 1);
+  Put16(s, bitCount);
+  Put32(s, 0);
+  Put32(s, imageBytes);
+  Put32(s, 0);
+  Put32(s, 0);
+  Put32(s, 0);
+  Put32(s, 0);
+}
+
+// 32 rows bottom-up, 4 bytes a row; a set bit leaves the pixel out.
+std::string AndMask(const std::vector<std::string>& rows, char transparent) {
+  std::string mask;
+  for (int y = 31; y >= 0; --y) {
+    uint32_t bits = 0;
+    for (int x = 0; x < 32; ++x)
+      if (rows[y][x] == transparent) bits |= 1u << (31 - x);
+    for (int i = 3; i >= 0; --i) mask += static_cast<char>((bits >> (i * 8)) & 0xFF);
+  }
+  return mask;
+}
+
+// ICO: one 32 x 32 image, 4 bits per pixel, the standard 16 colours, 1-bit mask.
+std::string MakeIcon(const fs::path& file) {
+  std::vector<std::string> rows = ReadLines(file);
+  if (rows.size() != 32) Fail(file.string() + ": expected 32 rows");
+  for (const std::string& r : rows) {
+    if (r.size() != 32) Fail(file.string() + ": expected 32 characters a row");
+    for (char c : r)
+      if (c != '.' && !std::isxdigit(static_cast<unsigned char>(c))) Fail(file.string() + ": bad pixel '" + c + "'");
+  }
+  const uint32_t imageBytes = 40 + 64 + 512 + 128;
+  std::string s;
+  Put16(s, 0);
+  Put16(s, 1);  // icon
+  Put16(s, 1);  // one image
+  s += static_cast<char>(32);
+  s += static_cast<char>(32);
+  s += static_cast<char>(16);
+  s += static_cast<char>(0);
+  Put16(s, 1);
+  Put16(s, 4);
+  Put32(s, imageBytes);
+  Put32(s, 22);
+  PutIconInfoHeader(s, 4, 512 + 128);
+  for (Pixel p : kStandardPalette) {
+    s += static_cast<char>(Blue(p));
+    s += static_cast<char>(Green(p));
+    s += static_cast<char>(Red(p));
+    s += static_cast<char>(0);
+  }
+  for (int y = 31; y >= 0; --y) {
+    for (int x = 0; x < 32; x += 2) {
+      auto index = [&](char c) { return c == '.' ? 0 : std::stoi(std::string(1, c), nullptr, 16); };
+      s += static_cast<char>(index(rows[y][x]) << 4 | index(rows[y][x + 1]));
+    }
+  }
+  s += AndMask(rows, '.');
+  if (s.size() != 766) Fail("icon came out at " + std::to_string(s.size()) + " bytes");
+  return s;
+}
+
+// CUR: one 32 x 32 image, 1 bit per pixel (black, white), 1-bit mask, hot spot.
+std::string MakeCursor(const fs::path& file) {
+  std::vector<std::string> lines = ReadLines(file);
+  if (lines.size() != 33) Fail(file.string() + ": expected a hotspot line and 32 rows");
+  int hotX = 0, hotY = 0;
+  if (std::sscanf(lines[0].c_str(), "hotspot %d %d", &hotX, &hotY) != 2 || hotX < 0 || hotX > 31 || hotY < 0 ||
+      hotY > 31)
+    Fail(file.string() + ": first line must be 'hotspot X Y'");
+  std::vector<std::string> rows(lines.begin() + 1, lines.end());
+  for (const std::string& r : rows) {
+    if (r.size() != 32) Fail(file.string() + ": expected 32 characters a row");
+    for (char c : r)
+      if (c != '.' && c != 'X' && c != 'o') Fail(file.string() + ": bad pixel '" + c + "'");
+  }
+  const uint32_t imageBytes = 40 + 8 + 128 + 128;
+  std::string s;
+  Put16(s, 0);
+  Put16(s, 2);  // cursor
+  Put16(s, 1);
+  s += static_cast<char>(32);
+  s += static_cast<char>(32);
+  s += static_cast<char>(2);
+  s += static_cast<char>(0);
+  Put16(s, hotX);
+  Put16(s, hotY);
+  Put32(s, imageBytes);
+  Put32(s, 22);
+  PutIconInfoHeader(s, 1, 128 + 128);
+  Put32(s, 0x00000000);  // black
+  Put32(s, 0x00FFFFFF);  // white
+  for (int y = 31; y >= 0; --y) {
+    uint32_t bits = 0;
+    for (int x = 0; x < 32; ++x)
+      if (rows[y][x] == 'o') bits |= 1u << (31 - x);
+    for (int i = 3; i >= 0; --i) s += static_cast<char>((bits >> (i * 8)) & 0xFF);
+  }
+  s += AndMask(rows, '.');
+  return s;
+}
+
+// A 24-bit bottom-up bitmap file: 14-byte file header, 40-byte information
+// header, rows of blue, green, red padded to 4 bytes.
+std::string BmpFile(const Image& b) {
+  const uint32_t rowBytes = (static_cast<uint32_t>(b.Width()) * 3 + 3) & ~3u;
+  const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(b.Height());
+  std::string s;
+  s += "BM";
+  Put32(s, 54 + imageBytes);
+  Put32(s, 0);
+  Put32(s, 54);
+  Put32(s, 40);
+  Put32(s, static_cast<uint32_t>(b.Width()));
+  Put32(s, static_cast<uint32_t>(b.Height()));
+  Put16(s, 1);
+  Put16(s, 24);
+  Put32(s, 0);
+  Put32(s, imageBytes);
+  Put32(s, 0);
+  Put32(s, 0);
+  Put32(s, 0);
+  Put32(s, 0);
+  for (int y = b.Height() - 1; y >= 0; --y) {
+    size_t start = s.size();
+    for (int x = 0; x < b.Width(); ++x) {
+      Pixel p = b.At(x, y);
+      s += static_cast<char>(Blue(p));
+      s += static_cast<char>(Green(p));
+      s += static_cast<char>(Red(p));
+    }
+    s.append(rowBytes - (s.size() - start), '\0');
+  }
+  return s;
+}
+
+// The packed resource: "QRES", version 1, count, then per entry its kind
+// byte, 16-bit name length, name, 32-bit data length and data.
+enum Kind : uint8_t { kLayout = 1, kBitmap = 2, kIcon = 3, kCursor = 4 };
+
+class Pack {
+ public:
+  void Add(Kind kind, const std::string& name, std::string data) {
+    entries_.push_back({kind, name, std::move(data)});
+  }
+  std::string Serialize() const {
+    std::string s = "QRES";
+    Put32(s, 1);
+    Put32(s, static_cast<uint32_t>(entries_.size()));
+    for (const Entry& e : entries_) {
+      s += static_cast<char>(e.What);
+      Put16(s, static_cast<unsigned>(e.Name.size()));
+      s += e.Name;
+      Put32(s, static_cast<uint32_t>(e.Data.size()));
+      s += e.Data;
+    }
+    return s;
+  }
+
+ private:
+  struct Entry {
+    Kind What;
+    std::string Name;
+    std::string Data;
+  };
+  std::vector<Entry> entries_;
+};
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) Fail("cannot read " + file.string());
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// ---------------------------------------------------------------------------
+// The contact sheet: every picture at its own size, labelled with its name.
+
+void WriteContactSheet(Renderer& r, const fs::path& out) {
+  const int sheetW = 1500, pad = 12, label = 18;
+  struct Place {
+    const Image* Bmp;
+    std::string Name;
+    int X, Y;
+  };
+  std::vector<Place> places;
+  int x = pad, y = pad, rowH = 0;
+  for (const PictureSpec& s : r.Specs()) {
+    const Image& b = r.Get(s.Name);
+    int cellW = std::max(b.Width(), 8 * static_cast<int>(s.Name.size()));
+    if (x + cellW + pad > sheetW && x > pad) {
+      x = pad;
+      y += rowH + label + pad;
+      rowH = 0;
+    }
+    places.push_back({&b, s.Name, x, y});
+    x += cellW + pad;
+    rowH = std::max(rowH, b.Height());
+  }
+  const int sheetH = y + rowH + label + pad;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, sheetW, sheetH);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.16, 0.16, 0.18);
+  cairo_paint(cr);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (const Place& p : places)
+    for (int py = 0; py < p.Bmp->Height(); ++py) {
+      auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(p.Y + py) * stride);
+      for (int px = 0; px < p.Bmp->Width(); ++px) row[p.X + px] = 0xFF000000u | p.Bmp->At(px, py);
+    }
+  cairo_surface_mark_dirty(surface);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 12);
+  cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
+  for (const Place& p : places) {
+    std::string text = p.Name + " " + std::to_string(p.Bmp->Width()) + "x" + std::to_string(p.Bmp->Height());
+    cairo_move_to(cr, p.X, p.Y + p.Bmp->Height() + 13);
+    cairo_show_text(cr, text.c_str());
+  }
+  cairo_destroy(cr);
+  if (cairo_surface_write_to_png(surface, out.c_str()) != CAIRO_STATUS_SUCCESS) Fail("cannot write " + out.string());
+  cairo_surface_destroy(surface);
+}
+
+void WriteFile(const fs::path& file, const std::string& data) {
+  fs::path tmp = file;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary);
+    if (!out) Fail("cannot write " + tmp.string());
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    if (!out) Fail("cannot write " + tmp.string());
+  }
+  fs::rename(tmp, file);
+}
+
+int Run(int argc, char** argv) {
+  fs::path manifest, assets, out, sheet;
+  std::vector<fs::path> layouts;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> fs::path {
+      if (i + 1 >= argc) Fail(a + " needs a value");
+      return argv[++i];
+    };
+    if (a == "--manifest") manifest = next();
+    else if (a == "--assets") assets = next();
+    else if (a == "--layout") layouts.push_back(next());
+    else if (a == "--out") out = next();
+    else if (a == "--contact-sheet") sheet = next();
+    else Fail("unknown argument " + a);
+  }
+  if (manifest.empty() || assets.empty() || (out.empty() && sheet.empty()))
+    Fail("usage: packres --manifest FILE --assets DIR [--layout FILE]... (--out FILE | --contact-sheet PNG)");
+
+  Renderer renderer(ReadManifest(manifest, assets));
+  // Render everything, and refuse twins: every picture must be told apart.
+  std::map<std::vector<Pixel>, std::string> seen;
+  for (const PictureSpec& s : renderer.Specs()) {
+    const Image& b = renderer.Get(s.Name);
+    std::vector<Pixel> key = b.Pixels();
+    key.push_back(static_cast<Pixel>(b.Width()));
+    auto [it, fresh] = seen.emplace(std::move(key), s.Name);
+    if (!fresh) Fail(s.Name + " is identical to " + it->second);
+  }
+
+  if (!sheet.empty()) WriteContactSheet(renderer, sheet);
+  if (out.empty()) return 0;
+
+  Pack pack;
+  for (const fs::path& layout : layouts) pack.Add(kLayout, layout.stem().string(), ReadFile(layout));
+  for (const PictureSpec& s : renderer.Specs()) pack.Add(kBitmap, s.Name, BmpFile(renderer.Get(s.Name)));
+  pack.Add(kIcon, "MAINICON", MakeIcon(assets / "icon.txt"));
+  pack.Add(kCursor, "HAND", MakeCursor(assets / "hand.txt"));
+  WriteFile(out, pack.Serialize());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "packres: %s\n", e.what());
+    return 1;
+  }
+}
