@@ -139,6 +139,9 @@ class TWinControl : public TControl {
 
   TColor Color = clBtnFace;
   TFont Font;
+  // On: the control uses its parent's font instead of its own.
+  bool ParentFont = true;
+  const TFont& EffectiveFont() const;
   int TabOrder = 0;
   bool TabStop = false;
 

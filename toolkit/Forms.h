@@ -49,10 +49,14 @@ class TForm : public TWinControl {
   TBorderStyle BorderStyle = TBorderStyle::bsSizeable;
   TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
   std::optional<IconImage> Icon;
+  // The stored place of the window, used unless it is centred.
+  int DesignLeft = 0;
+  int DesignTop = 0;
   TNotifyEvent OnCreate;
 
   // Reads a stored layout whose top object is this form. The resource supplies the
-  // pictures, icons and cursors the layout names. Throws LayoutError.
+  // pictures, icons and cursors the layout names. Throws LayoutError. Once the layout
+  // is read the form raises OnCreate.
   void LoadLayout(std::string_view text, const Resource& resource);
   // Reads the layout of that name from the program's own resource.
   void LoadLayoutResource(const std::string& name);
@@ -160,6 +164,7 @@ class TForm : public TWinControl {
   TWinControl* active_ = nullptr;
 
   TPopupMenu* popup_ = nullptr;
+  bool swallowRelease_ = false;
   TPoint popupPos_;
   int popupHot_ = -1;
 };
@@ -208,7 +213,10 @@ class TApplication : public TComponent {
   // Opens the main window and gives it the keyboard focus.
   void ShowMainForm();
   void Dispatch(const PlatformEvent& ev);
-  // Ticks every enabled timer that is due by now, each once, in (due, creation) order.
+  // Ticks every enabled timer that is due by now, each once. Timers due in the same
+  // pass tick in order of their due time, and those due at the same moment in the
+  // order they were created (layout order). A timer that a handler switches on during
+  // the pass waits for a later pass; a late timer ticks once and keeps its phase.
   void RunDueTimers();
   // Recomposes and presents what is dirty. Returns the rectangles presented.
   std::vector<TRect> PaintPending();

@@ -1,0 +1,247 @@
+#include "toolkit/Controls.h"
+
+#include <algorithm>
+
+#include "toolkit/Forms.h"
+#include "toolkit/Layout.h"
+
+// --- TComponent ---
+
+TComponent::TComponent(TComponent* owner) : owner_(owner) {
+  if (owner_ != nullptr) owner_->components_.push_back(this);
+}
+
+TComponent::~TComponent() {
+  // Owned components go first, the last created first.
+  while (!components_.empty()) {
+    TComponent* c = components_.back();
+    components_.pop_back();
+    c->owner_ = nullptr;
+    delete c;
+  }
+  if (owner_ != nullptr) owner_->RemoveComponent(this);
+}
+
+void TComponent::RemoveComponent(TComponent* c) {
+  components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
+}
+
+TComponent* TComponent::FindComponent(const std::string& name) const {
+  for (TComponent* c : components_)
+    if (c->Name == name) return c;
+  return nullptr;
+}
+
+bool TComponent::ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) {
+  (void)name;
+  (void)value;
+  (void)reader;
+  return false;
+}
+
+// --- TControl ---
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+TControl::~TControl() {
+  if (parent_ != nullptr) parent_->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  Invalidate();
+  if (parent_ != nullptr) parent_->RemoveControl(this);
+  parent_ = parent;
+  if (parent_ != nullptr) parent_->InsertControl(this);
+  Invalidate();
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (width < 0) width = 0;
+  if (height < 0) height = 0;
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  Invalidate();
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  Invalidate();
+}
+
+void TControl::SetVisible(bool v) {
+  if (v == visible_) return;
+  if (v) {
+    visible_ = true;
+    Invalidate();
+  } else {
+    Invalidate();
+    visible_ = false;
+  }
+}
+
+void TControl::SetEnabled(bool v) {
+  if (v == enabled_) return;
+  enabled_ = v;
+  Invalidate();
+}
+
+bool TControl::Showing() const {
+  for (const TControl* c = this; c != nullptr; c = c->parent_)
+    if (!c->visible_ && c->parent_ != nullptr) return false;
+  return true;
+}
+
+TPoint TControl::WindowOrigin() const {
+  if (parent_ == nullptr) return {0, 0};  // the form: its client area is the window
+  TPoint p = parent_->WindowOrigin();
+  return {p.X + left_, p.Y + top_};
+}
+
+TRect TControl::WindowRect() const {
+  TPoint o = WindowOrigin();
+  return TRect::FromBounds(o.X, o.Y, width_, height_);
+}
+
+TRect TControl::VisibleWindowRect() const {
+  TRect r = WindowRect();
+  for (const TControl* c = parent_; c != nullptr; c = c->parent_) r = r.Intersect(c->WindowRect());
+  return r;
+}
+
+TForm* TControl::OwningForm() const {
+  const TControl* c = this;
+  while (c->parent_ != nullptr) c = c->parent_;
+  return dynamic_cast<TForm*>(const_cast<TControl*>(c));
+}
+
+void TControl::Invalidate() const {
+  if (!visible_) return;
+  // Only what can be seen needs repainting: every container must be showing.
+  for (const TControl* c = parent_; c != nullptr; c = c->parent_)
+    if (!c->visible_ && c->parent_ != nullptr) return;
+  TForm* form = OwningForm();
+  if (form != nullptr) form->InvalidateWindowRect(VisibleWindowRect());
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+void TControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
+bool TControl::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {
+  if (name == "Left") {
+    SetLeft(r.Integer(v));
+  } else if (name == "Top") {
+    SetTop(r.Integer(v));
+  } else if (name == "Width") {
+    SetWidth(r.Integer(v));
+  } else if (name == "Height") {
+    SetHeight(r.Integer(v));
+  } else if (name == "Visible") {
+    SetVisible(r.Boolean(v));
+  } else if (name == "Enabled") {
+    SetEnabled(r.Boolean(v));
+  } else if (name == "Cursor") {
+    Cursor = r.Cursor(v);
+  } else if (name == "OnClick") {
+    OnClick = r.NotifyHandler(v);
+  } else if (name == "OnDblClick") {
+    OnDblClick = r.NotifyHandler(v);
+  } else if (name == "OnMouseDown") {
+    OnMouseDown = r.MouseHandler(v);
+  } else if (name == "OnMouseUp") {
+    OnMouseUp = r.MouseHandler(v);
+  } else if (name == "OnMouseMove") {
+    OnMouseMove = r.MouseMoveHandler(v);
+  } else {
+    return TComponent::ReadProperty(name, v, r);
+  }
+  return true;
+}
+
+// --- TWinControl ---
+
+const TFont& TWinControl::EffectiveFont() const {
+  if (ParentFont && parent_ != nullptr) return parent_->EffectiveFont();
+  return Font;
+}
+
+void TWinControl::InsertControl(TControl* c) { children_.push_back(c); }
+
+void TWinControl::RemoveControl(TControl* c) {
+  children_.erase(std::remove(children_.begin(), children_.end(), c), children_.end());
+}
+
+TControl* TWinControl::ControlAtPos(int x, int y) {
+  // Windowed children lie above every graphic child; a later one above an earlier one.
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    TControl* c = *it;
+    if (c->IsWindowed() && c->Visible() && c->BoundsRect().Contains(x, y))
+      return static_cast<TWinControl*>(c)->ControlAtPos(x - c->Left(), y - c->Top());
+  }
+  // Then the last visible graphic child whose rectangle holds the point, whatever it draws.
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    TControl* c = *it;
+    if (!c->IsWindowed() && c->Visible() && c->BoundsRect().Contains(x, y)) return c;
+  }
+  return this;
+}
+
+void TWinControl::Paint(TCanvas& canvas) {
+  canvas.FillRect({0, 0, width_, height_}, Color);
+  auto paintChild = [&canvas](TControl* c) {
+    TPoint o = canvas.Origin();
+    TRect own = TRect::FromBounds(o.X + c->Left(), o.Y + c->Top(), c->Width(), c->Height());
+    TRect clip = own.Intersect(canvas.Clip());
+    if (clip.IsEmpty()) return;
+    TCanvas child(canvas.Target(), {own.Left, own.Top}, clip);
+    c->Paint(child);
+  };
+  for (TControl* c : children_)
+    if (!c->IsWindowed() && c->Visible()) paintChild(c);
+  for (TControl* c : children_)
+    if (c->IsWindowed() && c->Visible()) paintChild(c);
+}
+
+bool TWinControl::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {
+  if (name == "Color") {
+    Color = r.Color(v);
+  } else if (name == "TabOrder") {
+    TabOrder = r.Integer(v);
+  } else if (name == "TabStop") {
+    TabStop = r.Boolean(v);
+  } else if (name == "ParentFont") {
+    ParentFont = r.Boolean(v);
+  } else if (r.ReadFontProperty(Font, name, v)) {
+    ParentFont = false;
+  } else {
+    return TControl::ReadProperty(name, v, r);
+  }
+  return true;
+}
+
+bool TWinControl::Focused() const {
+  TForm* f = OwningForm();
+  return f != nullptr && f->ActiveControl() == this;
+}
+
+bool TWinControl::CanFocus() const {
+  for (const TControl* c = this; c != nullptr; c = c->Parent())
+    if ((!c->Visible() && c->Parent() != nullptr) || !c->Enabled()) return false;
+  return true;
+}
+
+void TWinControl::SetFocus() {
+  if (TForm* f = OwningForm()) f->SetActiveControl(this);
+}

@@ -1,0 +1,411 @@
+#include "toolkit/Forms.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "toolkit/Layout.h"
+#include "toolkit/Resource.h"
+
+namespace {
+
+// The desktop's double-click rules: a second press within this time and box.
+constexpr int64_t kDoubleClickMs = 500;
+constexpr int kDoubleClickBox = 2;
+
+constexpr int kMenuItemHeight = 20;
+constexpr int kMenuBorder = 3;
+
+void CollectTabStops(const TWinControl* container, std::vector<TWinControl*>& out) {
+  std::vector<TWinControl*> wins;
+  for (TControl* c : container->Controls())
+    if (c->IsWindowed()) wins.push_back(static_cast<TWinControl*>(c));
+  std::stable_sort(wins.begin(), wins.end(),
+                   [](const TWinControl* a, const TWinControl* b) { return a->TabOrder < b->TabOrder; });
+  for (TWinControl* w : wins) {
+    if (!w->CanFocus()) continue;
+    if (w->TabStop) out.push_back(w);
+    CollectTabStops(w, out);
+  }
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+  ParentFont = false;
+  width_ = 320;
+  height_ = 240;
+}
+
+TForm::~TForm() {
+  capture_ = nullptr;
+  pressTarget_ = nullptr;
+  active_ = nullptr;
+  popup_ = nullptr;
+}
+
+void TForm::LoadLayout(std::string_view text, const Resource& resource) {
+  LayoutReader reader(*this, resource);
+  reader.Read(text);
+  for (const std::string& name : UnboundFields())
+    throw LayoutError(0, name, "the layout has no object for the field");
+  InvalidateAll();
+  if (OnCreate) OnCreate(this);
+}
+
+void TForm::LoadLayoutResource(const std::string& name) {
+  const Resource& res = Resource::Program();
+  const Resource::Entry* e = res.Find(ResourceKind::Layout, name);
+  if (e == nullptr) throw LayoutError(0, name, "the program has no layout of this name");
+  LoadLayout(e->Data, res);
+}
+
+bool TForm::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {
+  if (name == "Caption") {
+    Caption = r.String(v);
+  } else if (name == "ClientWidth") {
+    SetBounds(0, 0, r.Integer(v), height_);
+  } else if (name == "ClientHeight") {
+    SetBounds(0, 0, width_, r.Integer(v));
+  } else if (name == "Left") {
+    DesignLeft = r.Integer(v);
+  } else if (name == "Top") {
+    DesignTop = r.Integer(v);
+  } else if (name == "Position") {
+    Position = static_cast<TPosition>(r.Choice(v, {"poDesigned", "poScreenCenter"}));
+  } else if (name == "BorderStyle") {
+    BorderStyle = static_cast<TBorderStyle>(r.Choice(v, {"bsNone", "bsSingle", "bsSizeable"}));
+  } else if (name == "BorderIcons") {
+    BorderIcons = r.SetOf(v, {"biSystemMenu", "biMinimize", "biMaximize"});
+  } else if (name == "Icon") {
+    Icon = r.GetResource().Icon(r.Ident(v));
+    if (!Icon) r.Fail(v, r.Ident(v), "unknown icon");
+  } else if (name == "OnCreate") {
+    OnCreate = r.NotifyHandler(v);
+  } else if (name == "PixelsPerInch" || name == "TextHeight") {
+    // The layout is always laid out at 96 dpi: the board's pixels are the code's
+    // pixels, so scaling is left to the desktop's uniform scaling of the window.
+    r.Integer(v);
+  } else {
+    return TWinControl::ReadProperty(name, v, r);
+  }
+  return true;
+}
+
+// --- binding ---
+
+const TForm::BoundHandler* TForm::FindHandler(const std::string& name) const {
+  auto it = handlers_.find(name);
+  return it == handlers_.end() ? nullptr : &it->second;
+}
+
+bool TForm::BindField(const std::string& name, TComponent* component) {
+  auto it = fields_.find(name);
+  if (it == fields_.end()) return true;
+  if (!it->second(component)) return false;
+  filled_[name] = true;
+  return true;
+}
+
+std::vector<std::string> TForm::UnboundFields() const {
+  std::vector<std::string> out;
+  for (const auto& [name, fn] : fields_)
+    if (!filled_.count(name)) out.push_back(name);
+  return out;
+}
+
+// --- painting ---
+
+void TForm::InvalidateWindowRect(TRect r) {
+  r = r.Intersect({0, 0, width_, height_});
+  if (r.IsEmpty()) return;
+  // Merge with what it overlaps, so that one area is never composed twice.
+  bool merged = true;
+  while (merged) {
+    merged = false;
+    for (auto it = dirty_.begin(); it != dirty_.end(); ++it) {
+      if (it->Overlaps(r)) {
+        r = r.Union(*it);
+        dirty_.erase(it);
+        merged = true;
+        break;
+      }
+    }
+  }
+  dirty_.push_back(r);
+}
+
+void TForm::InvalidateAll() {
+  dirty_.clear();
+  if (width_ > 0 && height_ > 0) dirty_.push_back({0, 0, width_, height_});
+}
+
+void TForm::ComposeRect(TRect r) {
+  TCanvas canvas(frame_, {0, 0}, r);
+  Paint(canvas);
+}
+
+std::vector<TRect> TForm::PaintDirty() {
+  if (frame_.Width != width_ || frame_.Height != height_) {
+    frame_ = Surface(width_, height_);
+    InvalidateAll();
+  }
+  std::vector<TRect> painted;
+  painted.swap(dirty_);
+  for (const TRect& r : painted) ComposeRect(r);
+  return painted;
+}
+
+Surface TForm::RenderAll() {
+  Surface s(width_, height_);
+  TCanvas canvas(s, {0, 0}, s.Bounds());
+  Paint(canvas);
+  return s;
+}
+
+void TForm::Paint(TCanvas& canvas) {
+  TWinControl::Paint(canvas);
+  if (popup_ != nullptr) PaintPopup(canvas);
+}
+
+// --- popup menu ---
+
+void TForm::ShowPopup(TPopupMenu* menu, int x, int y) {
+  ClosePopup();
+  if (menu == nullptr || menu->Items().empty()) return;
+  popup_ = menu;
+  popupHot_ = -1;
+  TRect r = PopupItemRect(0);
+  int w = r.Width() + 2 * kMenuBorder;
+  int h = static_cast<int>(menu->Items().size()) * kMenuItemHeight + 2 * kMenuBorder;
+  // Keep the menu inside the window.
+  popupPos_ = {std::max(0, std::min(x, width_ - w)), std::max(0, std::min(y, height_ - h))};
+  InvalidateWindowRect(TRect::FromBounds(popupPos_.X, popupPos_.Y, w, h));
+}
+
+void TForm::ClosePopup() {
+  if (popup_ == nullptr) return;
+  TRect first = PopupItemRect(0);
+  TRect last = PopupItemRect(popup_->Items().size() - 1);
+  InvalidateWindowRect({first.Left - kMenuBorder, first.Top - kMenuBorder, first.Right + kMenuBorder,
+                        last.Bottom + kMenuBorder});
+  popup_ = nullptr;
+  popupHot_ = -1;
+}
+
+TRect TForm::PopupItemRect(size_t i) const {
+  if (popup_ == nullptr) return {};
+  int textWidth = 0;
+  if (Application != nullptr)
+    for (const TMenuItem* item : popup_->Items())
+      textWidth = std::max(textWidth, Application->GetPlatform().Text().Measure(item->Caption, Font).X);
+  int w = std::max(100, textWidth + 40);
+  int left = popupPos_.X + kMenuBorder;
+  int top = popupPos_.Y + kMenuBorder + static_cast<int>(i) * kMenuItemHeight;
+  return {left, top, left + w, top + kMenuItemHeight};
+}
+
+int TForm::PopupItemAt(int x, int y) const {
+  if (popup_ == nullptr) return -1;
+  for (size_t i = 0; i < popup_->Items().size(); ++i)
+    if (PopupItemRect(i).Contains(x, y)) return static_cast<int>(i);
+  return -1;
+}
+
+void TForm::PaintPopup(TCanvas& canvas) {
+  TRect first = PopupItemRect(0);
+  TRect last = PopupItemRect(popup_->Items().size() - 1);
+  TRect outer{first.Left - kMenuBorder, first.Top - kMenuBorder, first.Right + kMenuBorder,
+              last.Bottom + kMenuBorder};
+  canvas.FillRect(outer, clMenu);
+  canvas.HLine(outer.Left, outer.Right, outer.Top, clBtnHighlight);
+  canvas.VLine(outer.Left, outer.Top, outer.Bottom, clBtnHighlight);
+  canvas.HLine(outer.Left, outer.Right, outer.Bottom - 1, clBtnDkShadow);
+  canvas.VLine(outer.Right - 1, outer.Top, outer.Bottom, clBtnDkShadow);
+  canvas.HLine(outer.Left + 1, outer.Right - 1, outer.Bottom - 2, clBtnShadow);
+  canvas.VLine(outer.Right - 2, outer.Top + 1, outer.Bottom - 1, clBtnShadow);
+  for (size_t i = 0; i < popup_->Items().size(); ++i) {
+    TRect r = PopupItemRect(i);
+    TFont f = Font;
+    if (static_cast<int>(i) == popupHot_) {
+      canvas.FillRect(r, clHighlight);
+      f.Color = clHighlightText;
+    } else {
+      f.Color = clWindowText;
+    }
+    int textHeight = Application ? Application->GetPlatform().Text().Measure("Ag", f).Y : 13;
+    canvas.TextOut(r.Left + 18, r.Top + (kMenuItemHeight - textHeight) / 2, popup_->Items()[i]->Caption, f);
+  }
+}
+
+// --- pointer ---
+
+TControl* TForm::ControlAtWindowPos(int x, int y) { return ControlAtPos(x, y); }
+
+void TForm::UpdateCursor(int x, int y) {
+  TControl* c = capture_ != nullptr ? capture_ : ControlAtWindowPos(x, y);
+  TCursor shape = crDefault;
+  for (; c != nullptr; c = c->Parent()) {
+    if (c->Cursor != crDefault) {
+      shape = c->Cursor;
+      break;
+    }
+  }
+  if (shape == cursor_) return;
+  cursor_ = shape;
+  if (Application != nullptr && Screen != nullptr) Application->GetPlatform().ShowCursor(Screen->Cursor(shape));
+}
+
+void TForm::HandleMouseMove(int x, int y, TShiftState shift) {
+  if (popup_ != nullptr) {
+    int hot = PopupItemAt(x, y);
+    if (hot != popupHot_) {
+      if (popupHot_ >= 0) InvalidateWindowRect(PopupItemRect(static_cast<size_t>(popupHot_)));
+      popupHot_ = hot;
+      if (hot >= 0) InvalidateWindowRect(PopupItemRect(static_cast<size_t>(hot)));
+    }
+    return;
+  }
+  TControl* target = capture_ != nullptr ? capture_ : ControlAtWindowPos(x, y);
+  if (capture_ != nullptr) shift |= ssLeft;
+  TPoint o = target->WindowOrigin();
+  target->MouseMove(shift, x - o.X, y - o.Y);
+  UpdateCursor(x, y);
+}
+
+void TForm::HandleMouseDown(TMouseButton button, int x, int y, TShiftState shift, int64_t timeMs) {
+  if (popup_ != nullptr) {
+    // A press on the menu is taken on release; one elsewhere closes it and goes no further.
+    if (PopupItemAt(x, y) < 0) {
+      ClosePopup();
+      swallowRelease_ = true;
+    }
+    return;
+  }
+  if (button != TMouseButton::mbLeft) {
+    TControl* target = ControlAtWindowPos(x, y);
+    TPoint o = target->WindowOrigin();
+    target->MouseDown(button, shift | (button == TMouseButton::mbRight ? ssRight : ssMiddle), x - o.X, y - o.Y);
+    return;
+  }
+  TControl* target = capture_ != nullptr ? capture_ : ControlAtWindowPos(x, y);
+  bool isDouble = target == lastPressControl_ && timeMs - lastPressMs_ <= kDoubleClickMs &&
+                  std::abs(x - lastPressPos_.X) <= kDoubleClickBox &&
+                  std::abs(y - lastPressPos_.Y) <= kDoubleClickBox;
+  capture_ = target;
+  pressTarget_ = target;
+  TPoint o = target->WindowOrigin();
+  if (isDouble) {
+    // The second press of a double click: no click on its release, and a third
+    // press starts afresh.
+    pressIsClick_ = false;
+    lastPressControl_ = nullptr;
+    target->DblClick();
+    target->MouseDown(button, shift | ssLeft | ssDouble, x - o.X, y - o.Y);
+  } else {
+    pressIsClick_ = true;
+    lastPressMs_ = timeMs;
+    lastPressPos_ = {x, y};
+    lastPressControl_ = target;
+    target->MouseDown(button, shift | ssLeft, x - o.X, y - o.Y);
+  }
+}
+
+void TForm::HandleMouseUp(TMouseButton button, int x, int y, TShiftState shift) {
+  if (popup_ != nullptr) {
+    int item = PopupItemAt(x, y);
+    if (item >= 0) {
+      TMenuItem* chosen = popup_->Items()[static_cast<size_t>(item)];
+      ClosePopup();
+      if (chosen->OnClick) chosen->OnClick(chosen);
+    }
+    return;
+  }
+  if (swallowRelease_) {
+    swallowRelease_ = false;
+    return;
+  }
+  if (button != TMouseButton::mbLeft) {
+    TControl* target = ControlAtWindowPos(x, y);
+    TPoint o = target->WindowOrigin();
+    target->MouseUp(button, shift, x - o.X, y - o.Y);
+    if (button == TMouseButton::mbRight && target->PopupMenu != nullptr) ShowPopup(target->PopupMenu, x, y);
+    return;
+  }
+  // A release without a press on this window goes to the control under the pointer.
+  TControl* target = capture_ != nullptr ? capture_ : ControlAtWindowPos(x, y);
+  capture_ = nullptr;
+  TPoint o = target->WindowOrigin();
+  bool click = pressIsClick_ && pressTarget_ == target && target->WindowRect().Contains(x, y);
+  pressTarget_ = nullptr;
+  pressIsClick_ = false;
+  if (click) target->Click();
+  target->MouseUp(button, shift, x - o.X, y - o.Y);
+  UpdateCursor(x, y);
+}
+
+// --- keyboard ---
+
+std::vector<TWinControl*> TForm::TabStops() const {
+  std::vector<TWinControl*> out;
+  CollectTabStops(this, out);
+  return out;
+}
+
+void TForm::SetActiveControl(TWinControl* c) {
+  if (c == active_) return;
+  TWinControl* old = active_;
+  active_ = c;
+  if (old != nullptr) old->Invalidate();
+  if (c != nullptr) c->Invalidate();
+}
+
+void TForm::Activate() {
+  if (active_ != nullptr && active_->CanFocus()) return;
+  std::vector<TWinControl*> stops = TabStops();
+  SetActiveControl(stops.empty() ? nullptr : stops.front());
+}
+
+void TForm::HandleKey(TKey key, TShiftState shift) {
+  if (popup_ != nullptr) {
+    if (key == TKey::Escape) ClosePopup();
+    return;
+  }
+  switch (key) {
+    case TKey::Tab: {
+      std::vector<TWinControl*> stops = TabStops();
+      if (stops.empty()) return;
+      auto it = std::find(stops.begin(), stops.end(), active_);
+      int n = static_cast<int>(stops.size());
+      int i = it == stops.end() ? -1 : static_cast<int>(it - stops.begin());
+      int next = (shift & ssShift) ? (i <= 0 ? n - 1 : i - 1) : (i + 1) % n;
+      SetActiveControl(stops[static_cast<size_t>(next)]);
+      break;
+    }
+    case TKey::Left:
+    case TKey::Right:
+    case TKey::Up:
+    case TKey::Down: {
+      if (active_ == nullptr || active_->Parent() == nullptr) return;
+      std::vector<TWinControl*> siblings;
+      for (TControl* c : active_->Parent()->Controls()) {
+        auto* w = dynamic_cast<TWinControl*>(c);
+        if (w != nullptr && w->TabStop && w->CanFocus()) siblings.push_back(w);
+      }
+      std::stable_sort(siblings.begin(), siblings.end(),
+                       [](const TWinControl* a, const TWinControl* b) { return a->TabOrder < b->TabOrder; });
+      auto it = std::find(siblings.begin(), siblings.end(), active_);
+      if (it == siblings.end()) return;
+      int n = static_cast<int>(siblings.size());
+      int i = static_cast<int>(it - siblings.begin());
+      bool forward = key == TKey::Right || key == TKey::Down;
+      SetActiveControl(siblings[static_cast<size_t>(forward ? (i + 1) % n : (i + n - 1) % n)]);
+      break;
+    }
+    case TKey::Enter:
+    case TKey::Space:
+      if (auto* button = dynamic_cast<TButton*>(active_); button != nullptr && button->CanFocus()) button->Click();
+      break;
+    default:
+      break;
+  }
+}

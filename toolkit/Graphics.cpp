@@ -1,0 +1,232 @@
+#include "toolkit/Graphics.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
+#include "toolkit/Forms.h"
+
+namespace {
+
+uint32_t ReadU32(std::string_view s, size_t at) {
+  if (at + 4 > s.size()) throw std::runtime_error("bitmap file is truncated");
+  return static_cast<uint32_t>(static_cast<uint8_t>(s[at])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
+}
+uint16_t ReadU16(std::string_view s, size_t at) {
+  if (at + 2 > s.size()) throw std::runtime_error("bitmap file is truncated");
+  return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8);
+}
+void PutU32(std::string& s, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void PutU16(std::string& s, uint16_t v) {
+  s.push_back(static_cast<char>(v & 0xFF));
+  s.push_back(static_cast<char>(v >> 8));
+}
+void PutU32BE(std::string& s, uint32_t v) {
+  for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+Pixel Blend(Pixel dst, TColor color, unsigned alpha) {
+  if (alpha == 0) return dst;
+  if (alpha >= 255) return ToPixel(color);
+  auto mix = [alpha](unsigned d, unsigned s) { return (s * alpha + d * (255 - alpha) + 127) / 255; };
+  unsigned r = mix((dst >> 16) & 0xFF, static_cast<unsigned>(GetRValue(color)));
+  unsigned g = mix((dst >> 8) & 0xFF, static_cast<unsigned>(GetGValue(color)));
+  unsigned b = mix(dst & 0xFF, static_cast<unsigned>(GetBValue(color)));
+  return r << 16 | g << 8 | b;
+}
+
+}  // namespace
+
+TBitmap::TBitmap(int width, int height, Pixel fill)
+    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fill) {}
+
+TBitmap TBitmap::FromBmp(std::string_view file) {
+  if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') throw std::runtime_error("not a bitmap file");
+  uint32_t offset = ReadU32(file, 10);
+  uint32_t header = ReadU32(file, 14);
+  int32_t width = static_cast<int32_t>(ReadU32(file, 18));
+  int32_t height = static_cast<int32_t>(ReadU32(file, 22));
+  uint16_t bits = ReadU16(file, 28);
+  uint32_t compression = ReadU32(file, 30);
+  if (header != 40 || bits != 24 || compression != 0 || width <= 0 || height <= 0 || width > 8192 ||
+      height > 8192)
+    throw std::runtime_error("only 24-bit uncompressed bottom-up bitmaps are read");
+  size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+  if (offset + stride * static_cast<size_t>(height) > file.size())
+    throw std::runtime_error("bitmap file is truncated");
+  TBitmap bmp(width, height);
+  for (int y = 0; y < height; ++y) {
+    const char* row = file.data() + offset + stride * static_cast<size_t>(height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      auto b = static_cast<uint8_t>(row[x * 3]);
+      auto g = static_cast<uint8_t>(row[x * 3 + 1]);
+      auto r = static_cast<uint8_t>(row[x * 3 + 2]);
+      bmp.Set(x, y, MakePixel(r, g, b));
+    }
+  }
+  return bmp;
+}
+
+std::string TBitmap::ToBmp() const {
+  size_t stride = (static_cast<size_t>(width_) * 3 + 3) & ~size_t{3};
+  uint32_t imageSize = static_cast<uint32_t>(stride * height_);
+  std::string s;
+  s.reserve(54 + imageSize);
+  s += "BM";
+  PutU32(s, 54 + imageSize);
+  PutU32(s, 0);
+  PutU32(s, 54);
+  PutU32(s, 40);
+  PutU32(s, static_cast<uint32_t>(width_));
+  PutU32(s, static_cast<uint32_t>(height_));
+  PutU16(s, 1);
+  PutU16(s, 24);
+  PutU32(s, 0);
+  PutU32(s, imageSize);
+  PutU32(s, 0);
+  PutU32(s, 0);
+  PutU32(s, 0);
+  PutU32(s, 0);
+  for (int y = height_ - 1; y >= 0; --y) {
+    size_t start = s.size();
+    for (int x = 0; x < width_; ++x) {
+      Pixel p = At(x, y);
+      s.push_back(static_cast<char>(p & 0xFF));
+      s.push_back(static_cast<char>((p >> 8) & 0xFF));
+      s.push_back(static_cast<char>((p >> 16) & 0xFF));
+    }
+    while (s.size() - start < stride) s.push_back(0);
+  }
+  return s;
+}
+
+std::string TBitmap::ToPng() const {
+  std::string raw;
+  raw.reserve(static_cast<size_t>(height_) * (1 + width_ * 3));
+  for (int y = 0; y < height_; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < width_; ++x) {
+      Pixel p = At(x, y);
+      raw.push_back(static_cast<char>((p >> 16) & 0xFF));
+      raw.push_back(static_cast<char>((p >> 8) & 0xFF));
+      raw.push_back(static_cast<char>(p & 0xFF));
+    }
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(packedSize, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+            static_cast<uLong>(raw.size()), 6);
+  packed.resize(packedSize);
+
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  auto chunk = [&png](const char* type, const std::string& data) {
+    PutU32BE(png, static_cast<uint32_t>(data.size()));
+    std::string body(type, 4);
+    body += data;
+    png += body;
+    PutU32BE(png, static_cast<uint32_t>(
+                      crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  };
+  std::string ihdr;
+  PutU32BE(ihdr, static_cast<uint32_t>(width_));
+  PutU32BE(ihdr, static_cast<uint32_t>(height_));
+  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+  chunk("IHDR", ihdr);
+  chunk("IDAT", packed);
+  chunk("IEND", "");
+  return png;
+}
+
+TBitmap Surface::ToBitmap() const {
+  TBitmap b(Width, Height);
+  b.Pixels() = Pixels;
+  return b;
+}
+
+void TCanvas::FillRect(TRect r, TColor c) {
+  TRect t = r.Offset(origin_.X, origin_.Y).Intersect(clip_);
+  Pixel p = ToPixel(c);
+  for (int y = t.Top; y < t.Bottom; ++y) {
+    Pixel* row = &surface_.At(0, y);
+    std::fill(row + t.Left, row + t.Right, p);
+  }
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& bmp, bool transparent) {
+  TRect dst = TRect::FromBounds(origin_.X + x, origin_.Y + y, bmp.Width(), bmp.Height()).Intersect(clip_);
+  if (dst.IsEmpty()) return;
+  Pixel key = transparent ? bmp.TransparentColor() : 0;
+  for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
+    int sy = ty - origin_.Y - y;
+    const Pixel* src = &bmp.Pixels()[static_cast<size_t>(sy) * bmp.Width()];
+    Pixel* row = &surface_.At(0, ty);
+    int sx0 = dst.Left - origin_.X - x;
+    if (!transparent) {
+      std::memcpy(row + dst.Left, src + sx0, static_cast<size_t>(dst.Width()) * sizeof(Pixel));
+      continue;
+    }
+    for (int tx = dst.Left; tx < dst.Right; ++tx) {
+      Pixel p = src[sx0 + (tx - dst.Left)];
+      if (p != key) row[tx] = p;
+    }
+  }
+}
+
+void TCanvas::StretchDraw(TRect r, const TBitmap& bmp, bool transparent) {
+  if (r.IsEmpty() || bmp.Empty()) return;
+  TRect full = r.Offset(origin_.X, origin_.Y);
+  TRect dst = full.Intersect(clip_);
+  Pixel key = transparent ? bmp.TransparentColor() : 0;
+  for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
+    // Nearest neighbour: target row y takes source row y * srcH / dstH.
+    int sy = static_cast<int>(static_cast<long long>(ty - full.Top) * bmp.Height() / full.Height());
+    const Pixel* src = &bmp.Pixels()[static_cast<size_t>(sy) * bmp.Width()];
+    Pixel* row = &surface_.At(0, ty);
+    for (int tx = dst.Left; tx < dst.Right; ++tx) {
+      int sx = static_cast<int>(static_cast<long long>(tx - full.Left) * bmp.Width() / full.Width());
+      Pixel p = src[sx];
+      if (!transparent || p != key) row[tx] = p;
+    }
+  }
+}
+
+void TCanvas::HLine(int x0, int x1, int y, TColor c) { FillRect({x0, y, x1, y + 1}, c); }
+void TCanvas::VLine(int x, int y0, int y1, TColor c) { FillRect({x, y0, x + 1, y1}, c); }
+
+void TCanvas::DottedRect(TRect r, TColor c) {
+  Pixel p = ToPixel(c);
+  auto dot = [&](int x, int y) {
+    int sx = x + origin_.X;
+    int sy = y + origin_.Y;
+    if (clip_.Contains(sx, sy) && ((x + y) & 1) == 0) surface_.At(sx, sy) = p;
+  };
+  for (int x = r.Left; x < r.Right; ++x) {
+    dot(x, r.Top);
+    dot(x, r.Bottom - 1);
+  }
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    dot(r.Left, y);
+    dot(r.Right - 1, y);
+  }
+}
+
+void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font) {
+  if (text.empty() || Application == nullptr) return;
+  TextMask mask = Application->GetPlatform().Text().Render(text, font);
+  TRect dst = TRect::FromBounds(origin_.X + x, origin_.Y + y, mask.Width, mask.Height).Intersect(clip_);
+  for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
+    int my = ty - origin_.Y - y;
+    for (int tx = dst.Left; tx < dst.Right; ++tx) {
+      int mx = tx - origin_.X - x;
+      unsigned a = mask.Alpha[static_cast<size_t>(my) * mask.Width + mx];
+      if (a != 0) surface_.At(tx, ty) = Blend(surface_.At(tx, ty), font.Color, a);
+    }
+  }
+}

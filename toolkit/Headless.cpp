@@ -1,0 +1,133 @@
+#include "toolkit/Headless.h"
+
+#include "toolkit/TtfText.h"
+
+HeadlessPlatform::HeadlessPlatform(std::unique_ptr<TextEngine> text)
+    : text_(text ? std::move(text) : MakeTtfTextEngine()) {}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+std::optional<PlatformEvent> HeadlessPlatform::WaitEvent(int64_t deadlineMs) {
+  // Nothing arrives on its own here: time jumps straight to the deadline.
+  if (deadlineMs > now_) now_ = deadlineMs;
+  return std::nullopt;
+}
+
+void HeadlessPlatform::OpenWindow(const WindowSpec& spec) {
+  window_ = spec;
+  windowOpen_ = true;
+  frame_ = Surface(spec.ClientWidth, spec.ClientHeight);
+}
+
+void HeadlessPlatform::Present(const Surface& frame, const std::vector<TRect>& rects) {
+  if (frame_.Width != frame.Width || frame_.Height != frame.Height) frame_ = Surface(frame.Width, frame.Height);
+  for (const TRect& r : rects)
+    for (int y = r.Top; y < r.Bottom; ++y)
+      std::copy(&frame.Pixels[static_cast<size_t>(y) * frame.Width + r.Left],
+                &frame.Pixels[static_cast<size_t>(y) * frame.Width + r.Right],
+                &frame_.Pixels[static_cast<size_t>(y) * frame.Width + r.Left]);
+  lastPresented_ = rects;
+}
+
+CursorHandle HeadlessPlatform::SystemCursor(TCursor shape) { return shape == crHandPoint ? kHand : kArrow; }
+
+CursorHandle HeadlessPlatform::CreateCursor(const CursorImage& image) {
+  cursors_.push_back(image);
+  return 100 + cursors_.size();
+}
+
+void HeadlessPlatform::ScriptRandom(std::vector<int> values) { random_.assign(values.begin(), values.end()); }
+
+int HeadlessPlatform::Random(int n) {
+  if (random_.empty()) return 0;
+  int v = random_.front();
+  random_.pop_front();
+  return ((v % n) + n) % n;
+}
+
+// --- driver ---
+
+void HeadlessDriver::Start() {
+  app_.ShowMainForm();
+  app_.PaintPending();
+}
+
+void HeadlessDriver::Advance(int64_t ms) {
+  const int64_t target = platform_.NowMs() + ms;
+  while (true) {
+    int64_t due = app_.NextDeadline();
+    if (due < 0 || due > target) break;
+    if (due > platform_.NowMs()) platform_.SetNow(due);
+    app_.RunDueTimers();
+    app_.PaintPending();
+  }
+  platform_.SetNow(target);
+  app_.PaintPending();
+}
+
+void HeadlessDriver::Send(PlatformEvent ev) {
+  ev.TimeMs = platform_.NowMs();
+  app_.Dispatch(ev);
+  app_.PaintPending();
+}
+
+void HeadlessDriver::MoveTo(int x, int y, TShiftState shift) {
+  lastX_ = x;
+  lastY_ = y;
+  PlatformEvent ev;
+  ev.Type = PlatformEvent::Kind::MouseMove;
+  ev.X = x;
+  ev.Y = y;
+  ev.Shift = shift;
+  Send(ev);
+}
+
+void HeadlessDriver::Press(int x, int y, TMouseButton b) {
+  PlatformEvent ev;
+  ev.Type = PlatformEvent::Kind::MouseDown;
+  ev.X = x;
+  ev.Y = y;
+  ev.Button = b;
+  Send(ev);
+}
+
+void HeadlessDriver::Release(int x, int y, TMouseButton b) {
+  PlatformEvent ev;
+  ev.Type = PlatformEvent::Kind::MouseUp;
+  ev.X = x;
+  ev.Y = y;
+  ev.Button = b;
+  Send(ev);
+}
+
+void HeadlessDriver::Click(int x, int y) {
+  if (x != lastX_ || y != lastY_) MoveTo(x, y);
+  Press(x, y);
+  Release(x, y);
+}
+
+void HeadlessDriver::DoubleClick(int x, int y) {
+  Click(x, y);
+  Advance(100);
+  Click(x, y);
+}
+
+void HeadlessDriver::RightClick(int x, int y) {
+  if (x != lastX_ || y != lastY_) MoveTo(x, y);
+  Press(x, y, TMouseButton::mbRight);
+  Release(x, y, TMouseButton::mbRight);
+}
+
+void HeadlessDriver::Key(TKey key, TShiftState shift) {
+  PlatformEvent ev;
+  ev.Type = PlatformEvent::Kind::KeyDown;
+  ev.Key = key;
+  ev.Shift = shift;
+  Send(ev);
+}
+
+void HeadlessDriver::Close() {
+  PlatformEvent ev;
+  ev.Type = PlatformEvent::Kind::Quit;
+  Send(ev);
+}

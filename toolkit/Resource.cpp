@@ -1,0 +1,191 @@
+#include "toolkit/Resource.h"
+
+#include <stdexcept>
+
+// The packed resource, linked into the program by the asset pipeline. Programs built
+// without it (the toolkit's own tests) see an empty resource.
+extern "C" {
+extern const unsigned char quillock_resource_data[] __attribute__((weak));
+extern const unsigned long long quillock_resource_size __attribute__((weak));
+}
+
+const Pixel kStandard16[16] = {
+    MakePixel(0, 0, 0),       MakePixel(128, 0, 0),   MakePixel(0, 128, 0),   MakePixel(128, 128, 0),
+    MakePixel(0, 0, 128),     MakePixel(128, 0, 128), MakePixel(0, 128, 128), MakePixel(192, 192, 192),
+    MakePixel(128, 128, 128), MakePixel(255, 0, 0),   MakePixel(0, 255, 0),   MakePixel(255, 255, 0),
+    MakePixel(0, 0, 255),     MakePixel(255, 0, 255), MakePixel(0, 255, 255), MakePixel(255, 255, 255),
+};
+
+namespace {
+
+uint32_t U32(std::string_view s, size_t at) {
+  if (at + 4 > s.size()) throw std::runtime_error("resource is truncated");
+  return static_cast<uint32_t>(static_cast<uint8_t>(s[at])) | static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
+}
+uint16_t U16(std::string_view s, size_t at) {
+  if (at + 2 > s.size()) throw std::runtime_error("resource is truncated");
+  return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8);
+}
+void Put32(std::string& s, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// The 40-byte header and the two 1-bit or 4-bit planes of an icon or cursor image.
+struct DibPlanes {
+  int Bits = 0;
+  size_t Palette = 0;  // offset of the colour table
+  size_t Xor = 0;      // offset of the colour plane
+  size_t And = 0;      // offset of the mask plane
+};
+
+std::optional<DibPlanes> ReadDib(std::string_view f, size_t at, int bits) {
+  if (at + 40 > f.size() || U32(f, at) != 40) return std::nullopt;
+  if (static_cast<int32_t>(U32(f, at + 4)) != 32 || static_cast<int32_t>(U32(f, at + 8)) != 64) return std::nullopt;
+  if (U16(f, at + 14) != bits) return std::nullopt;
+  DibPlanes p;
+  p.Bits = bits;
+  p.Palette = at + 40;
+  p.Xor = p.Palette + 4u * (1u << bits);
+  p.And = p.Xor + static_cast<size_t>(32 * bits / 8) * 32;
+  if (p.And + 4 * 32 > f.size()) return std::nullopt;
+  return p;
+}
+
+bool MaskBit(std::string_view f, const DibPlanes& p, int x, int y) {
+  size_t row = p.And + static_cast<size_t>(31 - y) * 4;  // rows bottom-up, 4 bytes each
+  return (static_cast<uint8_t>(f[row + x / 8]) >> (7 - x % 8)) & 1;
+}
+
+int ColorIndex(std::string_view f, const DibPlanes& p, int x, int y) {
+  size_t stride = static_cast<size_t>(32 * p.Bits / 8);
+  size_t row = p.Xor + static_cast<size_t>(31 - y) * stride;
+  auto byte = static_cast<uint8_t>(f[row + static_cast<size_t>(x * p.Bits / 8)]);
+  if (p.Bits == 4) return x % 2 == 0 ? byte >> 4 : byte & 0x0F;
+  return (byte >> (7 - x % 8)) & 1;
+}
+
+}  // namespace
+
+Resource Resource::Parse(std::string_view blob) {
+  Resource r;
+  if (blob.empty()) return r;
+  if (blob.size() < 12 || blob.substr(0, 4) != "QRES" || U32(blob, 4) != 1) throw std::runtime_error("not a resource pack");
+  uint32_t count = U32(blob, 8);
+  size_t at = 12;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (at + 3 > blob.size()) throw std::runtime_error("resource is truncated");
+    auto kind = static_cast<ResourceKind>(static_cast<uint8_t>(blob[at]));
+    uint16_t nameLen = U16(blob, at + 1);
+    at += 3;
+    if (at + nameLen > blob.size()) throw std::runtime_error("resource is truncated");
+    std::string name(blob.substr(at, nameLen));
+    at += nameLen;
+    uint32_t len = U32(blob, at);
+    at += 4;
+    if (at + len > blob.size()) throw std::runtime_error("resource is truncated");
+    r.entries_.push_back({kind, name, std::string(blob.substr(at, len))});
+    at += len;
+  }
+  return r;
+}
+
+std::string Resource::Serialize() const {
+  std::string s = "QRES";
+  Put32(s, 1);
+  Put32(s, static_cast<uint32_t>(entries_.size()));
+  for (const Entry& e : entries_) {
+    s.push_back(static_cast<char>(e.Kind));
+    s.push_back(static_cast<char>(e.Name.size() & 0xFF));
+    s.push_back(static_cast<char>(e.Name.size() >> 8));
+    s += e.Name;
+    Put32(s, static_cast<uint32_t>(e.Data.size()));
+    s += e.Data;
+  }
+  return s;
+}
+
+void Resource::Add(ResourceKind kind, const std::string& name, std::string data) {
+  entries_.push_back({kind, name, std::move(data)});
+}
+
+const Resource::Entry* Resource::Find(ResourceKind kind, const std::string& name) const {
+  for (const Entry& e : entries_)
+    if (e.Kind == kind && e.Name == name) return &e;
+  return nullptr;
+}
+
+std::optional<TPicture> Resource::Picture(const std::string& name) const {
+  auto it = decoded_.find(name);
+  if (it == decoded_.end()) {
+    const Entry* e = Find(ResourceKind::Bitmap, name);
+    if (e == nullptr) return std::nullopt;
+    it = decoded_.emplace(name, std::make_shared<const TBitmap>(TBitmap::FromBmp(e->Data))).first;
+  }
+  TPicture p;
+  p.SetShared(it->second);
+  return p;
+}
+
+std::optional<IconImage> Resource::Icon(const std::string& name) const {
+  const Entry* e = Find(ResourceKind::Icon, name);
+  return e ? DecodeIcon(e->Data) : std::nullopt;
+}
+
+std::optional<CursorImage> Resource::Cursor(const std::string& name) const {
+  const Entry* e = Find(ResourceKind::Cursor, name);
+  return e ? DecodeCursor(e->Data) : std::nullopt;
+}
+
+const Resource& Resource::Program() {
+  static const Resource program = [] {
+    if (&quillock_resource_size == nullptr || quillock_resource_size == 0) return Resource();
+    return Parse(std::string_view(reinterpret_cast<const char*>(quillock_resource_data),
+                                  static_cast<size_t>(quillock_resource_size)));
+  }();
+  return program;
+}
+
+std::optional<IconImage> DecodeIcon(std::string_view f) {
+  // Header: reserved 0, type 1 (icon), one image.
+  if (f.size() < 22 || U16(f, 0) != 0 || U16(f, 2) != 1 || U16(f, 4) != 1) return std::nullopt;
+  size_t offset = U32(f, 18);
+  std::optional<DibPlanes> p = ReadDib(f, offset, 4);
+  if (!p) return std::nullopt;
+  IconImage img;
+  img.Width = 32;
+  img.Height = 32;
+  img.Argb.resize(32 * 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      int i = ColorIndex(f, *p, x, y);
+      size_t pal = p->Palette + 4u * static_cast<size_t>(i);
+      uint32_t rgb = static_cast<uint32_t>(static_cast<uint8_t>(f[pal + 2])) << 16 |
+                     static_cast<uint32_t>(static_cast<uint8_t>(f[pal + 1])) << 8 | static_cast<uint8_t>(f[pal]);
+      img.Argb[static_cast<size_t>(y) * 32 + x] = MaskBit(f, *p, x, y) ? 0 : (0xFF000000u | rgb);
+    }
+  return img;
+}
+
+std::optional<CursorImage> DecodeCursor(std::string_view f) {
+  // Header: reserved 0, type 2 (cursor), one image; the entry holds the hot spot.
+  if (f.size() < 22 || U16(f, 0) != 0 || U16(f, 2) != 2 || U16(f, 4) != 1) return std::nullopt;
+  CursorImage img;
+  img.HotX = U16(f, 10);
+  img.HotY = U16(f, 12);
+  size_t offset = U32(f, 18);
+  std::optional<DibPlanes> p = ReadDib(f, offset, 1);
+  if (!p) return std::nullopt;
+  img.Pixels.resize(32 * 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      bool mask = MaskBit(f, *p, x, y);
+      int colour = ColorIndex(f, *p, x, y);
+      size_t pal = p->Palette + 4u * static_cast<size_t>(colour);
+      bool white = static_cast<uint8_t>(f[pal]) > 127;
+      // Mask 0: the colour is drawn; mask 1: transparent (black) or inverted (white).
+      img.Pixels[static_cast<size_t>(y) * 32 + x] = mask ? (white ? 3 : 0) : (white ? 2 : 1);
+    }
+  return img;
+}

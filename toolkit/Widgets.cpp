@@ -1,0 +1,323 @@
+#include "toolkit/Widgets.h"
+
+#include "toolkit/Forms.h"
+#include "toolkit/Layout.h"
+
+// --- TImage ---
+
+TImage::TImage(TComponent* owner) : TGraphicControl(owner) {
+  width_ = 105;
+  height_ = 105;
+}
+
+void TImage::SetPicture(const TPicture& picture) {
+  bool changed = picture.Shared() != picture_.Shared();
+  if (changed) Invalidate();
+  picture_ = picture;
+  AdjustSize();
+  if (changed) Invalidate();
+}
+
+void TImage::AdjustSize() {
+  // AutoSize acts only here: when a picture is assigned (or AutoSize switched on).
+  if (autoSize_ && align_ == TAlign::alNone && picture_.HasGraphic())
+    SetBounds(left_, top_, picture_.Width(), picture_.Height());
+}
+
+void TImage::SetAutoSize(bool v) {
+  if (v == autoSize_) return;
+  autoSize_ = v;
+  AdjustSize();
+}
+
+void TImage::SetStretch(bool v) {
+  if (v == stretch_) return;
+  stretch_ = v;
+  Invalidate();
+}
+
+void TImage::SetTransparent(bool v) {
+  if (v == transparent_) return;
+  transparent_ = v;
+  Invalidate();
+}
+
+void TImage::SetAlign(TAlign a) {
+  if (a == align_) return;
+  align_ = a;
+  Realign();
+}
+
+void TImage::Realign() {
+  if (align_ == TAlign::alClient && parent_ != nullptr) SetBounds(0, 0, parent_->Width(), parent_->Height());
+}
+
+void TImage::Loaded() { Realign(); }
+
+void TImage::Paint(TCanvas& canvas) {
+  const TBitmap* bmp = picture_.Bitmap();
+  if (bmp == nullptr) return;
+  if (stretch_)
+    canvas.StretchDraw({0, 0, width_, height_}, *bmp, transparent_);
+  else
+    canvas.Draw(0, 0, *bmp, transparent_);
+}
+
+bool TImage::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {
+  if (name == "Picture") {
+    SetPicture(r.Picture(v));
+  } else if (name == "AutoSize") {
+    SetAutoSize(r.Boolean(v));
+  } else if (name == "Stretch") {
+    SetStretch(r.Boolean(v));
+  } else if (name == "Transparent") {
+    SetTransparent(r.Boolean(v));
+  } else if (name == "Center") {
+    if (r.Boolean(v)) r.Fail(v, "True", "centred pictures are not supported");
+  } else if (name == "Align") {
+    SetAlign(static_cast<TAlign>(r.Choice(v, {"alNone", "alClient"})));
+  } else {
+    return TGraphicControl::ReadProperty(name, v, r);
+  }
+  return true;
+}
+
+// --- TLabel ---
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+  width_ = 65;
+  height_ = 17;
+}
+
+const TFont& TLabel::EffectiveFont() const {
+  if (parentFont_ && parent_ != nullptr) return parent_->EffectiveFont();
+  return font_;
+}
+
+void TLabel::SetCaption(const std::string& text) {
+  if (text == caption_) return;
+  caption_ = text;
+  Invalidate();
+  AdjustSize();
+}
+
+void TLabel::SetFont(const TFont& f) {
+  parentFont_ = false;
+  if (f == font_) return;
+  font_ = f;
+  Invalidate();
+  AdjustSize();
+}
+
+void TLabel::SetFontColor(TColor c) {
+  TFont f = EffectiveFont();
+  f.Color = c;
+  SetFont(f);
+}
+
+void TLabel::SetFontStyle(TFontStyles s) {
+  TFont f = EffectiveFont();
+  f.Style = s;
+  SetFont(f);
+}
+
+void TLabel::SetParentFont(bool v) {
+  if (v == parentFont_) return;
+  parentFont_ = v;
+  Invalidate();
+  AdjustSize();
+}
+
+void TLabel::SetAutoSize(bool v) {
+  if (v == autoSize_) return;
+  autoSize_ = v;
+  AdjustSize();
+}
+
+void TLabel::SetTransparent(bool v) {
+  if (v == transparent_) return;
+  transparent_ = v;
+  Invalidate();
+}
+
+void TLabel::AdjustSize() {
+  if (!autoSize_ || Application == nullptr) return;
+  TPoint size = Application->GetPlatform().Text().Measure(caption_, EffectiveFont());
+  SetBounds(left_, top_, size.X, size.Y);
+}
+
+void TLabel::Loaded() { AdjustSize(); }
+
+void TLabel::Paint(TCanvas& canvas) {
+  if (!transparent_ && parent_ != nullptr) canvas.FillRect({0, 0, width_, height_}, parent_->Color);
+  const TFont& font = EffectiveFont();
+  int x = 0;
+  if (Alignment != TAlignment::taLeftJustify && Application != nullptr) {
+    int textWidth = Application->GetPlatform().Text().Measure(caption_, font).X;
+    x = Alignment == TAlignment::taCenter ? (width_ - textWidth) / 2 : width_ - textWidth;
+  }
+  canvas.TextOut(x, 0, caption_, font);
+}
+
+bool TLabel::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {
+  if (name == "Caption") {
+    SetCaption(r.String(v));
+  } else if (name == "AutoSize") {
+    SetAutoSize(r.Boolean(v));
+  } else if (name == "Transparent") {
+    SetTransparent(r.Boolean(v));
+  } else if (name == "ParentFont") {
+    SetParentFont(r.Boolean(v));
+  } else if (name == "Alignment") {
+    Alignment = static_cast<TAlignment>(r.Choice(v, {"taLeftJustify", "taRightJustify", "taCenter"}));
+  } else if (name.rfind("Font.", 0) == 0) {
+    TFont f = EffectiveFont();
+    r.ReadFontProperty(f, name, v) ? SetFont(f) : r.Fail(v, name, "unknown property");
+  } else {
+    return TGraphicControl::ReadProperty(name, v, r);
+  }
+  return true;
+}
+
+// --- TPanel ---
+
+bool TPanel::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {
+  // Panels here are plain rectangles: no bevel, no caption.
+  if (name == "BevelOuter" || name == "BevelInner") {
+    if (r.Ident(v) != "bvNone") r.Fail(v, r.Ident(v), "only bvNone is supported");
+  } else if (name == "Caption") {
+    if (!r.String(v).empty()) r.Fail(v, name, "panels have no caption");
+  } else {
+    return TWinControl::ReadProperty(name, v, r);
+  }
+  return true;
+}
+
+// --- TButton ---
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  width_ = 75;
+  height_ = 25;
+  TabStop = true;
+}
+
+void TButton::SetCaption(const std::string& text) {
+  if (text == caption_) return;
+  caption_ = text;
+  Invalidate();
+}
+
+void TButton::Paint(TCanvas& canvas) {
+  const int w = width_;
+  const int h = height_;
+  canvas.FillRect({0, 0, w, h}, clBtnFace);
+  bool focused = Focused();
+  TRect r{0, 0, w, h};
+  if (focused) {
+    // The default frame of the focused button.
+    canvas.HLine(0, w, 0, clBlack);
+    canvas.HLine(0, w, h - 1, clBlack);
+    canvas.VLine(0, 0, h, clBlack);
+    canvas.VLine(w - 1, 0, h, clBlack);
+    r = {1, 1, w - 1, h - 1};
+  }
+  if (pressed_) {
+    canvas.HLine(r.Left, r.Right, r.Top, clBtnShadow);
+    canvas.VLine(r.Left, r.Top, r.Bottom, clBtnShadow);
+    canvas.HLine(r.Left, r.Right, r.Bottom - 1, clBtnShadow);
+    canvas.VLine(r.Right - 1, r.Top, r.Bottom, clBtnShadow);
+  } else {
+    canvas.HLine(r.Left, r.Right - 1, r.Top, clBtnHighlight);
+    canvas.VLine(r.Left, r.Top, r.Bottom - 1, clBtnHighlight);
+    canvas.HLine(r.Left, r.Right, r.Bottom - 1, clBtnDkShadow);
+    canvas.VLine(r.Right - 1, r.Top, r.Bottom, clBtnDkShadow);
+    canvas.HLine(r.Left + 1, r.Right - 1, r.Bottom - 2, clBtnShadow);
+    canvas.VLine(r.Right - 2, r.Top + 1, r.Bottom - 1, clBtnShadow);
+  }
+  if (Application != nullptr) {
+    const TFont& font = EffectiveFont();
+    TPoint size = Application->GetPlatform().Text().Measure(caption_, font);
+    int shift = pressed_ ? 1 : 0;
+    canvas.TextOut((w - size.X) / 2 + shift, (h - size.Y) / 2 + shift, caption_, font);
+  }
+  if (focused) canvas.DottedRect({4, 4, w - 4, h - 4}, clBlack);
+}
+
+void TButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == TMouseButton::mbLeft) {
+    held_ = true;
+    pressed_ = true;
+    SetFocus();
+    Invalidate();
+  }
+  TWinControl::MouseDown(button, shift, x, y);
+}
+
+void TButton::MouseMove(TShiftState shift, int x, int y) {
+  if (held_) {
+    bool inside = x >= 0 && y >= 0 && x < width_ && y < height_;
+    if (inside != pressed_) {
+      pressed_ = inside;
+      Invalidate();
+    }
+  }
+  TWinControl::MouseMove(shift, x, y);
+}
+
+void TButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == TMouseButton::mbLeft && held_) {
+    held_ = false;
+    pressed_ = false;
+    Invalidate();
+  }
+  TWinControl::MouseUp(button, shift, x, y);
+}
+
+bool TButton::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {
+  if (name == "Caption") {
+    SetCaption(r.String(v));
+  } else {
+    return TWinControl::ReadProperty(name, v, r);
+  }
+  return true;
+}
+
+// --- TTimer ---
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {
+  if (Application != nullptr) sequence_ = Application->RegisterTimer(this);
+  Restart();
+}
+
+TTimer::~TTimer() {
+  if (Application != nullptr) Application->UnregisterTimer(this);
+}
+
+void TTimer::Restart() { dueMs_ = (Application != nullptr ? Application->Now() : 0) + interval_; }
+
+void TTimer::SetEnabled(bool v) {
+  if (v == enabled_) return;  // a running timer keeps its period
+  enabled_ = v;
+  if (enabled_) Restart();
+}
+
+void TTimer::SetInterval(int ms) {
+  if (ms == interval_) return;
+  interval_ = ms;
+  if (enabled_) Restart();
+}
+
+bool TTimer::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {
+  if (name == "Interval") {
+    int ms = r.Integer(v);
+    if (ms <= 0) r.Fail(v, std::to_string(ms), "a timer's interval must be positive");
+    SetInterval(ms);
+  } else if (name == "Enabled") {
+    SetEnabled(r.Boolean(v));
+  } else if (name == "OnTimer") {
+    OnTimer = r.NotifyHandler(v);
+  } else {
+    return TComponent::ReadProperty(name, v, r);
+  }
+  return true;
+}
