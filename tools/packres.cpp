@@ -26,34 +26,12 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Types.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/Resource.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A picture being made: 0x00RRGGBB pixels, top row first (as the toolkit's bitmap).
-class Image {
- public:
-  Image() = default;
-  Image(int width, int height, Pixel fill = 0)
-      : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fill) {}
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  Pixel At(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
-  void Set(int x, int y, Pixel p) { pixels_[static_cast<size_t>(y) * width_ + x] = p; }
-  const std::vector<Pixel>& Pixels() const { return pixels_; }
-
- private:
-  int width_ = 0;
-  int height_ = 0;
-  std::vector<Pixel> pixels_;
-};
-
-// The standard 16 colours of the icon, 0x00RRGGBB.
-const Pixel kStandardPalette[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
-                                    0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                    0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
@@ -173,8 +151,8 @@ std::vector<Pixel> BackgroundRows(const std::string& kind, int height) {
   return SceneryRows(*s, height);
 }
 
-Image Background(const std::string& kind, int w, int h) {
-  Image b(w, h);
+TBitmap Background(const std::string& kind, int w, int h) {
+  TBitmap b(w, h);
   std::vector<Pixel> rows = BackgroundRows(kind, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) b.Set(x, y, rows[y]);
@@ -193,7 +171,7 @@ struct Layer {
   bool Mirror = false;
 };
 
-void RenderLayers(Image& into, const std::vector<Layer>& layers, bool alarmStyle, bool opaqueGround) {
+void RenderLayers(TBitmap& into, const std::vector<Layer>& layers, bool alarmStyle, bool opaqueGround) {
   const int w = into.Width(), h = into.Height();
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   const int stride = cairo_image_surface_get_stride(surface);
@@ -361,7 +339,7 @@ class Renderer {
 
   const std::vector<PictureSpec>& Specs() const { return specs_; }
 
-  const Image& Get(const std::string& name) {
+  const TBitmap& Get(const std::string& name) {
     if (auto it = done_.find(name); it != done_.end()) return it->second;
     const PictureSpec* spec = nullptr;
     for (const PictureSpec& s : specs_)
@@ -369,7 +347,7 @@ class Renderer {
     if (!spec) Fail("no picture named '" + name + "'");
     if (busy_.count(name)) Fail("picture '" + name + "' is derived from itself");
     busy_.insert(name);
-    Image b = Make(*spec);
+    TBitmap b = Make(*spec);
     busy_.erase(name);
     if (b.Width() != spec->Width || b.Height() != spec->Height)
       Fail(name + ": made at " + std::to_string(b.Width()) + "x" + std::to_string(b.Height()));
@@ -377,15 +355,15 @@ class Renderer {
   }
 
  private:
-  Image Make(const PictureSpec& s) {
+  TBitmap Make(const PictureSpec& s) {
     if (!s.CutFrom.empty()) return Cut(s);
     if (s.Special == "baklinje") return BoardBackdrop(s.Width, s.Height);
     if (s.Special == "baklev") return LadderBackdrop(s.Width, s.Height);
     if (!s.Special.empty()) Fail(s.Name + ": unknown special recipe '" + s.Special + "'");
-    Image b = s.Bg == "none" ? Image(s.Width, s.Height, 0xFFFFFF) : Background(s.Bg, s.Width, s.Height);
+    TBitmap b = s.Bg == "none" ? TBitmap(s.Width, s.Height, 0xFFFFFF) : Background(s.Bg, s.Width, s.Height);
     if (!s.Layers.empty()) RenderLayers(b, s.Layers, s.AlarmStyle, s.Bg != "none");
     if (s.Mirror) {
-      Image m(s.Width, s.Height);
+      TBitmap m(s.Width, s.Height);
       for (int y = 0; y < s.Height; ++y)
         for (int x = 0; x < s.Width; ++x) m.Set(x, y, b.At(s.Width - 1 - x, y));
       b = m;
@@ -393,11 +371,11 @@ class Renderer {
     return b;
   }
 
-  Image Cut(const PictureSpec& s) {
-    const Image& src = Get(s.CutFrom);
+  TBitmap Cut(const PictureSpec& s) {
+    const TBitmap& src = Get(s.CutFrom);
     if (s.CutX < 0 || s.CutY < 0 || s.CutX + s.Width > src.Width() || s.CutY + s.Height > src.Height())
       Fail(s.Name + ": cut lies outside " + s.CutFrom);
-    Image b(s.Width, s.Height);
+    TBitmap b(s.Width, s.Height);
     for (int y = 0; y < s.Height; ++y)
       for (int x = 0; x < s.Width; ++x) b.Set(x, y, src.At(s.CutX + x, s.CutY + y));
     return b;
@@ -405,8 +383,8 @@ class Renderer {
 
   // The board's backdrop strip: the slate gradient, one colour per row, with a
   // faint darker line at two thirds of the height.
-  static Image BoardBackdrop(int w, int h) {
-    Image b = Background("slate", w, h);
+  static TBitmap BoardBackdrop(int w, int h) {
+    TBitmap b = Background("slate", w, h);
     int line = h * 2 / 3;
     for (int y = line; y < line + 2 && y < h - 1; ++y) {
       Pixel p = b.At(0, y);
@@ -419,8 +397,8 @@ class Renderer {
   // The ladder backdrop: the sky with five cards, one per level (5 at the top),
   // each showing that level's a and bb figures in slate monochrome, with a soft
   // shadow around it.
-  Image LadderBackdrop(int w, int h) {
-    Image b = Background("sky", w, h);
+  TBitmap LadderBackdrop(int w, int h) {
+    TBitmap b = Background("sky", w, h);
     const int cardW = 200, cardH = 100, left = 20;
     const int tops[5] = {8, 120, 232, 344, 456};
     const int radius = 8;
@@ -441,8 +419,8 @@ class Renderer {
     }
     for (int i = 0; i < 5; ++i) {
       int level = 5 - i;
-      const Image& a = Get("level" + std::to_string(level) + "a");
-      const Image& bb = Get("level" + std::to_string(level) + "bb");
+      const TBitmap& a = Get("level" + std::to_string(level) + "a");
+      const TBitmap& bb = Get("level" + std::to_string(level) + "bb");
       for (int y = 0; y < cardH; ++y) {
         for (int x = 0; x < cardW; ++x) {
           Pixel p = x < 100 ? a.At(x, y) : bb.At(x - 100, y);
@@ -456,7 +434,7 @@ class Renderer {
   }
 
   std::vector<PictureSpec> specs_;
-  std::map<std::string, Image> done_;
+  std::map<std::string, TBitmap> done_;
   std::set<std::string> busy_;
 };
 
@@ -535,7 +513,7 @@ std::string MakeIcon(const fs::path& file) {
   Put32(s, imageBytes);
   Put32(s, 22);
   PutIconInfoHeader(s, 4, 512 + 128);
-  for (Pixel p : kStandardPalette) {
+  for (Pixel p : kStandard16) {
     s += static_cast<char>(Blue(p));
     s += static_cast<char>(Green(p));
     s += static_cast<char>(Red(p));
@@ -592,72 +570,6 @@ std::string MakeCursor(const fs::path& file) {
   return s;
 }
 
-// A 24-bit bottom-up bitmap file: 14-byte file header, 40-byte information
-// header, rows of blue, green, red padded to 4 bytes.
-std::string BmpFile(const Image& b) {
-  const uint32_t rowBytes = (static_cast<uint32_t>(b.Width()) * 3 + 3) & ~3u;
-  const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(b.Height());
-  std::string s;
-  s += "BM";
-  Put32(s, 54 + imageBytes);
-  Put32(s, 0);
-  Put32(s, 54);
-  Put32(s, 40);
-  Put32(s, static_cast<uint32_t>(b.Width()));
-  Put32(s, static_cast<uint32_t>(b.Height()));
-  Put16(s, 1);
-  Put16(s, 24);
-  Put32(s, 0);
-  Put32(s, imageBytes);
-  Put32(s, 0);
-  Put32(s, 0);
-  Put32(s, 0);
-  Put32(s, 0);
-  for (int y = b.Height() - 1; y >= 0; --y) {
-    size_t start = s.size();
-    for (int x = 0; x < b.Width(); ++x) {
-      Pixel p = b.At(x, y);
-      s += static_cast<char>(Blue(p));
-      s += static_cast<char>(Green(p));
-      s += static_cast<char>(Red(p));
-    }
-    s.append(rowBytes - (s.size() - start), '\0');
-  }
-  return s;
-}
-
-// The packed resource: "QRES", version 1, count, then per entry its kind
-// byte, 16-bit name length, name, 32-bit data length and data.
-enum Kind : uint8_t { kLayout = 1, kBitmap = 2, kIcon = 3, kCursor = 4 };
-
-class Pack {
- public:
-  void Add(Kind kind, const std::string& name, std::string data) {
-    entries_.push_back({kind, name, std::move(data)});
-  }
-  std::string Serialize() const {
-    std::string s = "QRES";
-    Put32(s, 1);
-    Put32(s, static_cast<uint32_t>(entries_.size()));
-    for (const Entry& e : entries_) {
-      s += static_cast<char>(e.What);
-      Put16(s, static_cast<unsigned>(e.Name.size()));
-      s += e.Name;
-      Put32(s, static_cast<uint32_t>(e.Data.size()));
-      s += e.Data;
-    }
-    return s;
-  }
-
- private:
-  struct Entry {
-    Kind What;
-    std::string Name;
-    std::string Data;
-  };
-  std::vector<Entry> entries_;
-};
-
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) Fail("cannot read " + file.string());
@@ -672,14 +584,14 @@ std::string ReadFile(const fs::path& file) {
 void WriteContactSheet(Renderer& r, const fs::path& out) {
   const int sheetW = 1500, pad = 12, label = 18;
   struct Place {
-    const Image* Bmp;
+    const TBitmap* Bmp;
     std::string Name;
     int X, Y;
   };
   std::vector<Place> places;
   int x = pad, y = pad, rowH = 0;
   for (const PictureSpec& s : r.Specs()) {
-    const Image& b = r.Get(s.Name);
+    const TBitmap& b = r.Get(s.Name);
     int cellW = std::max(b.Width(), 8 * static_cast<int>(s.Name.size()));
     if (x + cellW + pad > sheetW && x > pad) {
       x = pad;
@@ -752,7 +664,7 @@ int Run(int argc, char** argv) {
   // Render everything, and refuse twins: every picture must be told apart.
   std::map<std::vector<Pixel>, std::string> seen;
   for (const PictureSpec& s : renderer.Specs()) {
-    const Image& b = renderer.Get(s.Name);
+    const TBitmap& b = renderer.Get(s.Name);
     std::vector<Pixel> key = b.Pixels();
     key.push_back(static_cast<Pixel>(b.Width()));
     auto [it, fresh] = seen.emplace(std::move(key), s.Name);
@@ -762,12 +674,12 @@ int Run(int argc, char** argv) {
   if (!sheet.empty()) WriteContactSheet(renderer, sheet);
   if (out.empty()) return 0;
 
-  Pack pack;
-  for (const fs::path& layout : layouts) pack.Add(kLayout, layout.stem().string(), ReadFile(layout));
-  for (const PictureSpec& s : renderer.Specs()) pack.Add(kBitmap, s.Name, BmpFile(renderer.Get(s.Name)));
-  pack.Add(kIcon, "MAINICON", MakeIcon(assets / "icon.txt"));
-  pack.Add(kCursor, "HAND", MakeCursor(assets / "hand.txt"));
-  WriteFile(out, pack.Serialize());
+  Resource res;
+  for (const fs::path& layout : layouts) res.Add(ResourceKind::Layout, layout.stem().string(), ReadFile(layout));
+  for (const PictureSpec& s : renderer.Specs()) res.AddBitmap(s.Name, renderer.Get(s.Name));
+  res.Add(ResourceKind::Icon, "MAINICON", MakeIcon(assets / "icon.txt"));
+  res.Add(ResourceKind::Cursor, "HAND", MakeCursor(assets / "hand.txt"));
+  WriteFile(out, res.Serialize());
   return 0;
 }
 
