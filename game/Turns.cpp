@@ -1,0 +1,225 @@
+// The rules of a round: the player's take, the end of a round, a new game.
+#include <algorithm>
+
+#include "app/MainForm.h"
+#include "game/State.h"
+
+namespace {
+
+// The controls that hold a level's pictures, and the ladder panel shown on reaching it.
+struct LevelPictures {
+  TImage* TMainForm::* Ordinary;
+  TImage* TMainForm::* Goal;
+  TImage* TMainForm::* Predator;
+  TImage* TMainForm::* Alarm;
+  TPanel* TMainForm::* Panel;
+};
+
+constexpr LevelPictures kLevelPictures[kPictureLevels] = {
+    {&TMainForm::level1a, &TMainForm::level1b, &TMainForm::level1c, &TMainForm::level1d, &TMainForm::Panellev1},
+    {&TMainForm::level2a, &TMainForm::level2b, &TMainForm::level2c, &TMainForm::level2d, &TMainForm::Panellev2},
+    {&TMainForm::level3a, &TMainForm::level3b, &TMainForm::level3c, &TMainForm::level3d, &TMainForm::Panellev3},
+    {&TMainForm::level4a, &TMainForm::level4b, &TMainForm::level4c, &TMainForm::level4d, &TMainForm::Panellev4},
+    {&TMainForm::level5a, &TMainForm::level5b, &TMainForm::level5c, &TMainForm::level5d, &TMainForm::Panellev5},
+};
+
+}  // namespace
+
+void TMainForm::FormCreate(TObject*) {
+  Randomize();
+  NewGame();
+}
+
+void TMainForm::TakePlayerChoice() {
+  int32_t n = PlayerChoice >= 1 && PlayerChoice <= 3 ? PlayerChoice : 0;
+  if (n == 0) {
+    ComputerToMove = 0;
+    return;
+  }
+  // Never reach past the last stick, whatever was asked for.
+  n = std::min(n, kStickCount - TakenCount);
+  for (int32_t i = TakenCount; i < TakenCount + n; ++i) Sticks[i] = 0;
+  TakenCount += n;
+  ComputerToMove = Sticks[27] != 0 ? 1 : 0;
+}
+
+void TMainForm::RefreshBoard() {
+  for (int i = 0; i < kStickCount; ++i) StickSlots[i].Shown = Sticks[i] != 0 ? 1 : 0;
+  // Only ever hides: whoever brings the choices back shows them all first.
+  if (Sticks[25] == 0) {
+    valtre->Hide();
+    Imagekort3->Hide();
+    Imagekort33->Hide();
+  }
+  if (Sticks[26] == 0) {
+    valtva->Hide();
+    valtre->Hide();
+    Imagekort2->Hide();
+    Imagekort3->Hide();
+    imagekort22->Hide();
+    Imagekort33->Hide();
+  }
+  if (Sticks[27] == 0) {
+    valett->Hide();
+    valtva->Hide();
+    valtre->Hide();
+    Imagekort1->Hide();
+    Imagekort2->Hide();
+    Imagekort3->Hide();
+    Imagekort11->Hide();
+    imagekort22->Hide();
+    Imagekort33->Hide();
+  }
+}
+
+void TMainForm::PlayTurn() {
+  LabelFusk->SetCaption("");
+  TakePlayerChoice();
+
+  if (Sticks[27] == 0) {
+    // The player took the last stick, or the level was restarted: a lost round.
+    RefreshBoard();
+    Timerstart->SetEnabled(true);
+    Imagelose->Show();
+    Timerdator->SetEnabled(true);
+  } else {
+    if (ComputerToMove != 1) return;  // nothing was taken
+    {
+      RefreshBoard();
+      valett->Hide();
+      valtva->Hide();
+      valtre->Hide();
+      Imagekort1->Hide();
+      Imagekort2->Hide();
+      Imagekort3->Hide();
+      Imagekort11->Hide();
+      imagekort22->Hide();
+      Imagekort33->Hide();
+      // Its tick ends the computer's pause.
+      Timerdator->SetEnabled(true);
+      ComputerMove();
+    }
+    if (ComputerToMove == 1) return;  // the round goes on after the pause
+
+    // The computer had to take the last stick: a won round raises the level.
+    RefreshBoard();
+    imagewin->Show();
+    ++Level;
+    Timerstart->SetEnabled(true);
+    if (Level >= 2 && Level <= kPictureLevels) {
+      const LevelPictures& level = kLevelPictures[Level - 1];
+      Image1->SetPicture((this->*level.Ordinary)->Picture());
+      Image27->SetPicture((this->*level.Goal)->Picture());
+      Image28->SetPicture((this->*level.Predator)->Picture());
+      Imagerod->SetPicture((this->*level.Alarm)->Picture());
+      (this->*level.Panel)->Show();
+    }
+    // Also returns every ordinary stick to full width, at any level.
+    const TPicture ordinary = Image1->Picture();
+    for (int i = 0; i < 26; ++i) StickSlots[i].Image->SetPicture(ordinary);
+  }
+
+  // Round end: the next round of the current level, the player to move.
+  Timerrod->SetEnabled(false);
+  Imagerod->Hide();
+  valett->Show();
+  valtva->Show();
+  valtre->Show();
+  Imagekort1->Show();
+  Imagekort2->Show();
+  Imagekort3->Show();
+  TakenCount = LevelStartIndex(Level);
+  for (int32_t i = TakenCount; i < kStickCount; ++i) Sticks[i] = i + 1;
+  RefreshBoard();
+}
+
+void TMainForm::NewGame() {
+  imagewin->Hide();
+  Imagelose->Hide();
+  youwin->Show();
+  Imagepil->Show();
+  Imagecomputer->Hide();
+  Imagegoal->Show();
+
+  Timerstart->SetEnabled(true);
+
+  // The push buttons keep working from the keyboard, out of view above the card strip.
+  valett->SetTop(-200);
+  valtva->SetTop(-200);
+  valtre->SetTop(-200);
+  ButtonNew->SetTop(-200);
+  ButtonRestartLevel->SetTop(-200);
+
+  Timerrod->SetEnabled(false);
+  Imagerod->Hide();
+
+  // Every ladder panel waits below the ladder; the first one slides in.
+  for (TPanel* panel : {Panellev1, Panellev2, Panellev3, Panellev4, Panellev5}) panel->SetTop(600);
+  Panellev1->Show();
+  Panellev2->Hide();
+  Panellev3->Hide();
+  Panellev4->Hide();
+  Panellev5->Hide();
+
+  imgbak2->SetPicture(imgbak1->Picture());
+  imgbak3->SetPicture(imgbak1->Picture());
+  imgbak4->SetPicture(imgbak1->Picture());
+
+  Imagekort1->Show();
+  Imagekort2->Show();
+  Imagekort3->Show();
+  Imagekort11->Hide();
+  imagekort22->Hide();
+  Imagekort33->Hide();
+  valett->Show();
+  valtva->Show();
+  valtre->Show();
+
+  TImage* const images[kStickCount] = {
+      Image1,  Image2,  Image3,  Image4,  Image5,  Image6,  Image7,  Image8,  Image9,  Image10,
+      Image11, Image12, Image13, Image14, Image15, Image16, Image17, Image18, Image19, Image20,
+      Image21, Image22, Image23, Image24, Image25, Image26, Image27, Image28};
+  for (int i = 0; i < kStickCount; ++i) StickSlots[i].Image = images[i];
+
+  Image1->SetPicture(level1a->Picture());
+  Image27->SetPicture(level1b->Picture());
+  Image28->SetPicture(level1c->Picture());
+  Imagerod->SetPicture(level1d->Picture());
+
+  const TPicture ordinary = Image1->Picture();
+  for (int i = 0; i < kStickCount; ++i) {
+    Sticks[i] = i + 1;
+    StickSlots[i].Shown = 0;
+    if (i < 26) StickSlots[i].Image->SetPicture(ordinary);
+  }
+
+  TakenCount = LevelStartIndex(1);
+  Level = 1;
+  for (int i = 0; i < TakenCount; ++i) Sticks[i] = 0;
+
+  RefreshBoard();
+}
+
+void TMainForm::ButtonNewClick(TObject*) { NewGame(); }
+
+void TMainForm::valettClick(TObject*) {
+  PlayerChoice = 1;
+  PlayTurn();
+}
+
+void TMainForm::valtvaClick(TObject*) {
+  PlayerChoice = 2;
+  PlayTurn();
+}
+
+void TMainForm::valtreClick(TObject*) {
+  PlayerChoice = 3;
+  PlayTurn();
+}
+
+// Restarting counts as a lost round.
+void TMainForm::ButtonRestartLevelClick(TObject*) {
+  Sticks[27] = 0;
+  Imagegoal->Hide();
+  PlayTurn();
+}
