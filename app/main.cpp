@@ -14,6 +14,7 @@ int main() {
     std::fprintf(stderr, "quillock: cannot open a window: %s\n", error.c_str());
     return 1;
   }
+  TApplication application;  // becomes the global Application
   try {
     Application->Initialize(*platform);
     Application->Title = "Quillock";

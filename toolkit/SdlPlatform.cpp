@@ -262,6 +262,18 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A click that brings the window forward still counts as a click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Left to itself SDL falls back to an invisible off-screen "display" and lets
+  // the Wayland library complain on stderr; a desktop game wants a desktop. An
+  // explicit SDL_VIDEODRIVER is still honoured.
+  if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+    bool x11 = SDL_getenv("DISPLAY") != nullptr;
+    if (!wayland && !x11) {
+      error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && x11 ? "x11,wayland" : wayland ? "wayland" : "x11");
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     if (error.empty()) error = "no display";
