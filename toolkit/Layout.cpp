@@ -149,11 +149,11 @@ void LayoutReader::Read(std::string_view text) {
     if (done) throw LayoutError(lineNo, t[0].Text, "text after the end of the layout");
 
     if (t[0].Type == Token::Kind::Word && t[0].Text == "object") {
-      if (t.size() != 5 || t[1].Type != Token::Kind::Word || t[2].Text != ":" || t[3].Type != Token::Kind::Word ||
-          t[4].Type != Token::Kind::Word || t[1].Text.find('.') != std::string::npos)
+      if (t.size() != 4 || t[1].Type != Token::Kind::Word || t[2].Text != ":" || t[3].Type != Token::Kind::Word ||
+          t[1].Text.find('.') != std::string::npos)
         throw LayoutError(lineNo, t.size() > 1 ? t[1].Text : "object", "expected 'object Name: TClass'");
       const std::string& name = t[1].Text;
-      const std::string& cls = t[4].Text;
+      const std::string& cls = t[3].Text;
       if (!names.insert(name).second) throw LayoutError(lineNo, name, "a second object of this name");
       TComponent* c = nullptr;
       if (stack.empty()) {

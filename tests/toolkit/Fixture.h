@@ -1,0 +1,80 @@
+// A small form built from a layout text, with handlers that log what reaches them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/Forms.h"
+#include "toolkit/Headless.h"
+#include "toolkit/Layout.h"
+#include "toolkit/Resource.h"
+
+// Pictures for fixture layouts: solid colours, and one with a transparent key.
+inline Resource FixturePictures() {
+  Resource r;
+  r.AddBitmap("red20", TBitmap(20, 20, MakePixel(255, 0, 0)));
+  r.AddBitmap("blue10x5", TBitmap(10, 5, MakePixel(0, 0, 255)));
+  // A 4 x 4 picture: bottom-left pixel (the key) white, one black pixel at (1, 1).
+  TBitmap keyed(4, 4, MakePixel(255, 255, 255));
+  keyed.Set(1, 1, MakePixel(0, 0, 0));
+  r.AddBitmap("keyed4", keyed);
+  // 2 x 2 quadrants, to see stretching.
+  TBitmap quad(2, 2);
+  quad.Set(0, 0, MakePixel(255, 0, 0));
+  quad.Set(1, 0, MakePixel(0, 255, 0));
+  quad.Set(0, 1, MakePixel(0, 0, 255));
+  quad.Set(1, 1, MakePixel(255, 255, 0));
+  r.AddBitmap("quad2", quad);
+  return r;
+}
+
+class LogForm : public TForm {
+ public:
+  explicit LogForm(TComponent* owner) : TForm(owner) {
+    Handler("Click", &LogForm::Click);
+    Handler("DblClick", &LogForm::DblClick);
+    Handler("Move", &LogForm::Move);
+    Handler("Down", &LogForm::Down);
+    Handler("Up", &LogForm::Up);
+    Handler("Tick", &LogForm::Tick);
+  }
+  std::vector<std::string> Log;
+  void Clear() { Log.clear(); }
+
+  void Click(TObject* s) { Log.push_back("click " + Name(s)); }
+  void DblClick(TObject* s) { Log.push_back("dblclick " + Name(s)); }
+  void Move(TObject* s, TShiftState, int x, int y) {
+    Log.push_back("move " + Name(s) + " " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void Down(TObject* s, TMouseButton, TShiftState sh, int, int) {
+    Log.push_back(std::string((sh & ssDouble) ? "down2 " : "down ") + Name(s));
+  }
+  void Up(TObject* s, TMouseButton, TShiftState, int, int) { Log.push_back("up " + Name(s)); }
+  void Tick(TObject* s) { Log.push_back("tick " + Name(s) + " @" + std::to_string(Application->Now())); }
+
+  static std::string Name(TObject* s) { return dynamic_cast<TComponent*>(s)->Name; }
+  template <class T>
+  T* Get(const std::string& name) {
+    return dynamic_cast<T*>(FindComponent(name));
+  }
+};
+
+// An application on the headless backend with one LogForm read from a layout.
+struct Harness {
+  HeadlessPlatform platform;
+  TApplication app;
+  Resource pictures = FixturePictures();
+  LogForm* form = nullptr;
+  std::unique_ptr<HeadlessDriver> drive;
+
+  explicit Harness(const std::string& layout) {
+    app.Initialize(platform);
+    app.CreateForm(form);
+    form->LoadLayout(layout, pictures);
+    drive = std::make_unique<HeadlessDriver>(platform, app);
+    drive->Start();
+  }
+};

@@ -1,0 +1,100 @@
+// Keyboard focus: first tab stop on activation, Tab and Shift+Tab, arrows, Enter and Space.
+#include "tests/toolkit/Fixture.h"
+
+namespace {
+
+// Tab order is depth first by TabOrder, not layout order; B1 lies outside its panel.
+const char* kLayout = R"(
+object F: TForm
+  ClientWidth = 300
+  ClientHeight = 200
+  object Right: TPanel
+    Left = 150
+    Top = 0
+    Width = 150
+    Height = 200
+    TabOrder = 1
+    object C1: TButton
+      Left = 0
+      Top = 0
+      Caption = 'C1'
+      TabOrder = 0
+      OnClick = Click
+    end
+  end
+  object Left: TPanel
+    Left = 0
+    Top = 0
+    Width = 150
+    Height = 200
+    TabOrder = 0
+    object B2: TButton
+      Left = 0
+      Top = 40
+      Caption = 'B2'
+      TabOrder = 2
+      OnClick = Click
+    end
+    object B1: TButton
+      Left = 0
+      Top = -200
+      Caption = 'B1'
+      TabOrder = 0
+      OnClick = Click
+    end
+    object BHidden: TButton
+      Left = 0
+      Top = 80
+      Caption = 'BH'
+      TabOrder = 1
+      Visible = False
+      OnClick = Click
+    end
+  end
+end
+)";
+
+std::string Focused(Harness& h) { return h.form->ActiveControl() ? h.form->ActiveControl()->Name : "-"; }
+
+TEST(Focus, FirstTabStopTakesTheFocusWhereverItLies) {
+  Harness h(kLayout);
+  EXPECT_EQ(Focused(h), "B1");
+  h.drive->Key(TKey::Space);
+  h.drive->Key(TKey::Enter);
+  EXPECT_EQ(h.form->Log, (std::vector<std::string>{"click B1", "click B1"}));
+}
+
+TEST(Focus, TabAndShiftTabWalkVisibleStopsAndWrap) {
+  Harness h(kLayout);
+  std::vector<std::string> seen;
+  for (int i = 0; i < 4; ++i) {
+    h.drive->Key(TKey::Tab);
+    seen.push_back(Focused(h));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"B2", "C1", "B1", "B2"}));
+  h.drive->Key(TKey::Tab, ssShift);
+  EXPECT_EQ(Focused(h), "B1");
+  h.drive->Key(TKey::Tab, ssShift);
+  EXPECT_EQ(Focused(h), "C1");
+}
+
+TEST(Focus, ArrowsMoveAmongSiblings) {
+  Harness h(kLayout);
+  h.drive->Key(TKey::Right);
+  EXPECT_EQ(Focused(h), "B2");
+  h.drive->Key(TKey::Down);
+  EXPECT_EQ(Focused(h), "B1");  // wraps within the panel, never to C1
+  h.drive->Key(TKey::Up);
+  EXPECT_EQ(Focused(h), "B2");
+  h.drive->Key(TKey::Space);
+  EXPECT_EQ(h.form->Log, std::vector<std::string>{"click B2"});
+}
+
+TEST(Focus, ClickingAButtonFocusesAndClicksIt) {
+  Harness h(kLayout);
+  h.drive->Click(160, 10);
+  EXPECT_EQ(Focused(h), "C1");
+  EXPECT_EQ(h.form->Log, std::vector<std::string>{"click C1"});
+}
+
+}  // namespace

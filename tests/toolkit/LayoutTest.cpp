@@ -1,0 +1,115 @@
+// The stored-layout reader: what it builds, and the errors that name line and word.
+#include "tests/toolkit/Fixture.h"
+
+namespace {
+
+class FieldForm : public LogForm {
+ public:
+  explicit FieldForm(TComponent* owner) : LogForm(owner) {
+    Field("Pic", Pic);
+    Field("Text", Text);
+  }
+  TImage* Pic = nullptr;
+  TLabel* Text = nullptr;
+};
+
+TEST(Layout, BuildsTheTreeInOrderWithPropertiesAndBindings) {
+  HeadlessPlatform platform;
+  TApplication app;
+  app.Initialize(platform);
+  FieldForm* form = nullptr;
+  app.CreateForm(form);
+  bool created = false;
+  form->OnCreate = [&](TObject*) { created = true; };
+  Resource pictures = FixturePictures();
+  form->LoadLayout(R"(
+object Main: TForm
+  Caption = 'It''s here'   // a quote inside a text
+  ClientWidth = 976
+  ClientHeight = 662
+  Color = $00123456
+  BorderIcons = [biSystemMenu, biMinimize]
+  Position = poScreenCenter
+  object Pic: TImage
+    Left = -1
+    Picture = red20
+    AutoSize = True
+    Cursor = crHandPoint
+    OnClick = Click
+  end
+  object Text: TLabel
+    Caption = 'Hello'
+    Font.Name = 'Arial Black'
+    Font.Height = -21
+    Font.Style = [fsBold]
+    Font.Color = clWhite
+  end
+end
+)",
+                   pictures);
+  EXPECT_TRUE(created);  // raised once the layout is read
+  EXPECT_EQ(form->Caption, "It's here");
+  EXPECT_EQ(form->ClientWidth(), 976);
+  EXPECT_EQ(form->Color, 0x00123456);
+  EXPECT_EQ(form->BorderIcons, unsigned{biSystemMenu | biMinimize});
+  ASSERT_NE(form->Pic, nullptr);
+  EXPECT_EQ(form->Controls().front(), form->Pic);
+  EXPECT_EQ(form->Pic->Left(), -1);
+  EXPECT_EQ(form->Pic->Width(), 20);
+  EXPECT_EQ(form->Pic->Cursor, crHandPoint);
+  ASSERT_TRUE(form->Pic->OnClick);
+  form->Pic->OnClick(form->Pic);
+  EXPECT_EQ(form->Log, std::vector<std::string>{"click Pic"});
+  EXPECT_EQ(form->Text->Font().Height, -21);
+  EXPECT_EQ(form->Text->Font().Style, unsigned{fsBold});
+  EXPECT_FALSE(form->Text->ParentFont());
+  EXPECT_GT(form->Text->Width(), 0);  // sized to its text
+}
+
+TEST(Layout, ErrorsNameTheLineAndTheWord) {
+  struct Case {
+    const char* body;  // inserted at line 3
+    int line;
+    const char* word;
+  } cases[] = {
+      {"  object X: TSpinner\n  end\n", 3, "TSpinner"},
+      {"  Colour = clBlack\n", 3, "Colour"},
+      {"  Color = clMauve\n", 3, "clMauve"},
+      {"  object X: TImage\n    Picture = nosuch\n  end\n", 4, "nosuch"},
+      {"  object X: TImage\n    OnClick = NoSuchHandler\n  end\n", 4, "NoSuchHandler"},
+      {"  object X: TImage\n    OnMouseMove = Click\n  end\n", 4, "Click"},  // wrong kind of handler
+      {"  object X: TImage\n    AutoSize = Yes\n  end\n", 4, "Yes"},
+      {"  object X: TImage\n    Left = 'ten'\n  end\n", 4, "ten"},
+      {"  object X: TImage\n  end\n  object X: TImage\n  end\n", 5, "X"},
+      {"  object Pic: TLabel\n  end\n", 3, "Pic"},  // the form's field is an image
+      {"  object X: TImage\n", 1, "F"},           // the form's end closes X: F is left open
+  };
+  for (const Case& c : cases) {
+    HeadlessPlatform platform;
+    TApplication app;
+    app.Initialize(platform);
+    FieldForm* form = nullptr;
+    app.CreateForm(form);
+    std::string text = std::string("object F: TForm\n  ClientWidth = 10\n") + c.body + "end\n";
+    Resource pictures = FixturePictures();
+    try {
+      form->LoadLayout(text, pictures);
+      ADD_FAILURE() << "no error for: " << c.body;
+    } catch (const LayoutError& e) {
+      EXPECT_EQ(e.Line(), c.line) << c.body << e.what();
+      EXPECT_EQ(e.Word(), c.word) << c.body << e.what();
+    }
+  }
+}
+
+TEST(Layout, AFieldWithoutItsObjectIsAnError) {
+  HeadlessPlatform platform;
+  TApplication app;
+  app.Initialize(platform);
+  FieldForm* form = nullptr;
+  app.CreateForm(form);
+  Resource pictures = FixturePictures();
+  EXPECT_THROW(form->LoadLayout("object F: TForm\n  object Pic: TImage\n  end\nend\n", pictures), LayoutError);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Pictures (AutoSize, Stretch, Transparent, clipping), stacking and the dirty region.
+#include "tests/toolkit/Fixture.h"
+
+namespace {
+
+const Pixel kRed = MakePixel(255, 0, 0);
+const Pixel kBlue = MakePixel(0, 0, 255);
+const Pixel kGreen = MakePixel(0, 255, 0);
+const Pixel kYellow = MakePixel(255, 255, 0);
+const Pixel kBlack = MakePixel(0, 0, 0);
+const Pixel kGray = ToPixel(clGray);
+
+const char* kLayout = R"(
+object F: TForm
+  ClientWidth = 120
+  ClientHeight = 80
+  Color = clBlack
+  object Sized: TImage
+    Left = 0
+    Top = 0
+    Width = 50
+    Height = 50
+    AutoSize = True
+    Picture = red20
+  end
+  object Clipped: TImage
+    Left = 30
+    Top = 0
+    Width = 10
+    Height = 30
+    Picture = red20
+  end
+  object Stretched: TImage
+    Left = 50
+    Top = 0
+    Width = 20
+    Height = 20
+    Stretch = True
+    Picture = quad2
+  end
+  object Ground: TImage
+    Left = 80
+    Top = 0
+    Width = 20
+    Height = 20
+    Stretch = True
+    Picture = red20
+  end
+  object Keyed: TImage
+    Left = 80
+    Top = 0
+    AutoSize = True
+    Transparent = True
+    Picture = keyed4
+  end
+  object Box: TPanel
+    Left = 0
+    Top = 40
+    Width = 30
+    Height = 30
+    Color = clGray
+    object Spill: TImage
+      Left = 20
+      Top = 20
+      AutoSize = True
+      Picture = red20
+    end
+  end
+end
+)";
+
+TEST(Pictures, AutoSizeActsOnlyWhenAPictureIsAssigned) {
+  Harness h(kLayout);
+  auto* img = h.form->Get<TImage>("Sized");
+  EXPECT_EQ(img->Width(), 20);
+  EXPECT_EQ(img->Height(), 20);
+  img->SetWidth(5);
+  h.drive->Advance(50);
+  EXPECT_EQ(img->Width(), 5);  // a width set later stays
+  EXPECT_EQ(h.drive->Frame().At(4, 4), kRed);
+  EXPECT_EQ(h.drive->Frame().At(5, 4), kBlack);  // cut at the control's right edge
+  img->SetPicture(*h.pictures.Picture("blue10x5"));
+  EXPECT_EQ(img->Width(), 10);
+  EXPECT_EQ(img->Height(), 5);
+  // Assigning a copy of another image's picture: the source keeps its own.
+  auto* clipped = h.form->Get<TImage>("Clipped");
+  img->SetPicture(clipped->Picture());
+  EXPECT_EQ(img->Width(), 20);
+  EXPECT_TRUE(clipped->Picture().HasGraphic());
+}
+
+TEST(Pictures, DrawnFromTopLeftClippedStretchedOrKeyed) {
+  Harness h(kLayout);
+  const Surface& f = h.drive->Frame();
+  // Without AutoSize the picture is drawn at its own size and clipped to the control.
+  EXPECT_EQ(f.At(39, 19), kRed);
+  EXPECT_EQ(f.At(40, 19), kBlack);
+  EXPECT_EQ(f.At(35, 25), kBlack);  // below the picture, inside the control
+  // Stretch scales the 2 x 2 quadrants to 10 x 10 each.
+  EXPECT_EQ(f.At(50, 0), kRed);
+  EXPECT_EQ(f.At(69, 0), kGreen);
+  EXPECT_EQ(f.At(50, 19), kBlue);
+  EXPECT_EQ(f.At(69, 19), kYellow);
+  // Transparent: only the black pixel of the keyed picture is drawn over the red below.
+  EXPECT_EQ(f.At(81, 1), kBlack);
+  EXPECT_EQ(f.At(80, 3), kRed);
+  EXPECT_EQ(f.At(83, 0), kRed);
+  // A panel fills itself in its colour and clips its children.
+  EXPECT_EQ(f.At(5, 45), kGray);
+  EXPECT_EQ(f.At(25, 65), kRed);
+  EXPECT_EQ(f.At(31, 65), kBlack);
+  EXPECT_EQ(f.At(25, 71), kBlack);
+}
+
+TEST(Pictures, AnImageWithoutPictureDrawsNothing) {
+  Harness h(kLayout);
+  auto* img = h.form->Get<TImage>("Sized");
+  img->SetPicture(TPicture());
+  h.drive->Advance(10);
+  EXPECT_EQ(h.drive->Frame().At(5, 5), kBlack);
+}
+
+TEST(Painting, OnlyWhatChangedIsRecomposed) {
+  Harness h(kLayout);
+  auto* img = h.form->Get<TImage>("Sized");
+  // Setting a property to the value it has invalidates nothing.
+  img->SetBounds(img->Left(), img->Top(), img->Width(), img->Height());
+  img->SetVisible(true);
+  img->SetPicture(img->Picture());
+  h.form->Get<TImage>("Keyed")->SetTransparent(true);
+  EXPECT_TRUE(h.form->DirtyRegion().empty());
+  // Narrowing an image repaints its own old rectangle only.
+  img->SetWidth(10);
+  ASSERT_EQ(h.form->DirtyRegion().size(), 1u);
+  EXPECT_EQ(h.form->DirtyRegion()[0], TRect::FromBounds(0, 0, 20, 20));
+  h.drive->Advance(1);
+  EXPECT_EQ(h.platform.LastPresented(), std::vector<TRect>{TRect::FromBounds(0, 0, 20, 20)});
+  // Hiding a child of a panel repaints only the part the panel shows.
+  h.form->Get<TImage>("Spill")->Hide();
+  ASSERT_EQ(h.form->DirtyRegion().size(), 1u);
+  EXPECT_EQ(h.form->DirtyRegion()[0], TRect::FromBounds(20, 60, 10, 10));
+  h.drive->Advance(1);
+  // The frame built from dirty rectangles equals a full recomposition.
+  Surface full = h.form->RenderAll();
+  EXPECT_EQ(h.drive->Frame().Pixels, full.Pixels);
+}
+
+TEST(Painting, PngOfTheFrameHasTheRightHeader) {
+  Harness h(kLayout);
+  std::string png = h.drive->Frame().ToBitmap().ToPng();
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(TBitmap::FromBmp(TBitmap(3, 2, kRed).ToBmp()), TBitmap(3, 2, kRed));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// Pointer routing, clicks, capture and double clicks on a small fixture window.
+#include "tests/toolkit/Fixture.h"
+
+namespace {
+
+// Under and Over overlap at (30..60); Silent lies on top of Over without handlers;
+// Hidden would cover everything if it were shown; the panel Pan is windowed and
+// lies above Late although Late comes after it in the layout.
+const char* kLayout = R"(
+object F: TForm
+  ClientWidth = 200
+  ClientHeight = 150
+  object Under: TImage
+    Left = 10
+    Top = 10
+    Width = 50
+    Height = 50
+    OnClick = Click
+    OnMouseMove = Move
+  end
+  object Over: TImage
+    Left = 30
+    Top = 30
+    Width = 50
+    Height = 50
+    OnClick = Click
+    OnMouseMove = Move
+  end
+  object Silent: TImage
+    Left = 70
+    Top = 70
+    Width = 20
+    Height = 20
+  end
+  object Hidden: TImage
+    Left = 0
+    Top = 0
+    Width = 100
+    Height = 100
+    Visible = False
+    OnClick = Click
+    OnMouseMove = Move
+  end
+  object Pan: TPanel
+    Left = 100
+    Top = 0
+    Width = 100
+    Height = 100
+    Color = clGray
+    object Inner: TImage
+      Left = 0
+      Top = 0
+      Width = 20
+      Height = 20
+      OnClick = Click
+      OnDblClick = DblClick
+      OnMouseDown = Down
+      OnMouseUp = Up
+    end
+  end
+  object Late: TImage
+    Left = 90
+    Top = 0
+    Width = 40
+    Height = 40
+    OnClick = Click
+    OnMouseMove = Move
+  end
+end
+)";
+
+using Log = std::vector<std::string>;
+
+TEST(Routing, ClickGoesToTopmostVisibleControlUnderPointer) {
+  struct Case {
+    int x, y;
+    Log expected;
+  } cases[] = {
+      {15, 15, {"move Under 5,5", "click Under"}},  // only Under there; Hidden is skipped
+      {40, 40, {"move Over 10,10", "click Over"}},  // the later of two overlapping images
+      {75, 75, {}},                                 // Silent has no handler: nothing passes on
+      {85, 45, {}},                                 // the bare form
+      {105, 5, {"down Inner", "click Inner", "up Inner"}},  // the panel's child, over Late
+      {110, 30, {}},                                // the panel itself, no handler
+      {95, 5, {"move Late 5,5", "click Late"}},     // left of the panel: Late
+  };
+  for (const Case& c : cases) {
+    Harness h(kLayout);
+    h.drive->Click(c.x, c.y);
+    EXPECT_EQ(h.form->Log, c.expected) << "at " << c.x << "," << c.y;
+  }
+}
+
+TEST(Routing, HiddenControlGetsNothingUntilShown) {
+  Harness h(kLayout);
+  auto* hidden = h.form->Get<TImage>("Hidden");
+  h.drive->Click(5, 5);
+  EXPECT_EQ(h.form->Log, Log{});
+  hidden->Show();
+  h.drive->Click(15, 15);
+  EXPECT_EQ(h.form->Log, (Log{"move Hidden 15,15", "click Hidden"}));
+}
+
+TEST(Routing, CaptureHoldsThePointerWhileTheButtonIsDown) {
+  Harness h(kLayout);
+  h.drive->MoveTo(15, 15);
+  h.drive->Press(15, 15);
+  h.drive->MoveTo(45, 45);  // over Over, but Under holds the capture
+  h.drive->Release(45, 45);  // inside Under's rectangle: a click
+  EXPECT_EQ(h.form->Log, (Log{"move Under 5,5", "move Under 35,35", "click Under"}));
+  h.form->Clear();
+  h.drive->MoveTo(45, 45);  // after the release, routing is back to normal
+  EXPECT_EQ(h.form->Log, Log{"move Over 15,15"});
+}
+
+TEST(Routing, PressOnOneControlAndReleaseOnAnotherIsNoClick) {
+  Harness h(kLayout);
+  h.drive->MoveTo(15, 15);
+  h.drive->Press(15, 15);
+  h.drive->MoveTo(75, 40);
+  h.drive->Release(75, 40);  // over Over, outside Under
+  EXPECT_EQ(h.form->Log, (Log{"move Under 5,5", "move Under 65,30"}));
+}
+
+TEST(Routing, DoubleClickRaisesDblClickAndNoSecondClick) {
+  Harness h(kLayout);
+  h.drive->DoubleClick(105, 5);
+  EXPECT_EQ(h.form->Log, (Log{"down Inner", "click Inner", "up Inner", "dblclick Inner", "down2 Inner", "up Inner"}));
+  // A third press is an ordinary click again.
+  h.form->Clear();
+  h.drive->Advance(100);
+  h.drive->Click(105, 5);
+  EXPECT_EQ(h.form->Log, (Log{"down Inner", "click Inner", "up Inner"}));
+}
+
+TEST(Routing, SlowSecondPressIsTwoClicks) {
+  Harness h(kLayout);
+  h.drive->Click(105, 5);
+  h.drive->Advance(600);
+  h.drive->Click(105, 5);
+  EXPECT_EQ(h.form->Log, (Log{"down Inner", "click Inner", "up Inner", "down Inner", "click Inner", "up Inner"}));
+}
+
+TEST(Routing, PointerShapeFollowsTheControlUnderIt) {
+  Harness h(kLayout);
+  h.form->Get<TImage>("Over")->Cursor = crHandPoint;
+  Screen->SetCursor(5, h.platform.CreateCursor(CursorImage{}));
+  h.form->Get<TImage>("Under")->Cursor = 5;
+  h.drive->MoveTo(45, 45);
+  EXPECT_EQ(h.platform.ShownCursor(), HeadlessPlatform::kHand);
+  h.drive->MoveTo(15, 15);
+  EXPECT_EQ(h.platform.ShownCursor(), Screen->Cursor(5));
+  EXPECT_NE(Screen->Cursor(5), HeadlessPlatform::kArrow);
+  h.drive->MoveTo(150, 120);
+  EXPECT_EQ(h.platform.ShownCursor(), HeadlessPlatform::kArrow);
+  // An emptied entry shows the arrow.
+  Screen->SetCursor(5, 0);
+  h.drive->MoveTo(15, 15);
+  EXPECT_EQ(h.platform.ShownCursor(), HeadlessPlatform::kArrow);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// Timer rules: ticks only from the loop, periods, switching, order, lateness.
+#include "tests/toolkit/Fixture.h"
+
+namespace {
+
+const char* kLayout = R"(
+object F: TForm
+  ClientWidth = 10
+  ClientHeight = 10
+  object Slow: TTimer
+    Interval = 300
+    OnTimer = Tick
+  end
+  object Fast: TTimer
+    Interval = 100
+    OnTimer = Tick
+  end
+  object Off: TTimer
+    Enabled = False
+    Interval = 200
+    OnTimer = Tick
+  end
+end
+)";
+
+struct TimerHarness : Harness {
+  TimerHarness() : Harness(kLayout), t0(platform.NowMs()) {}
+  std::string At(const char* name, int64_t offset) {
+    return std::string("tick ") + name + " @" + std::to_string(t0 + offset);
+  }
+  int64_t t0;
+};
+
+TEST(Timers, TickEveryPeriodAndTogetherInCreationOrder) {
+  TimerHarness h;
+  h.drive->Advance(300);
+  // At 300 both are due: the one created first ticks first.
+  EXPECT_EQ(h.form->Log, (std::vector<std::string>{h.At("Fast", 100), h.At("Fast", 200), h.At("Slow", 300),
+                                                   h.At("Fast", 300)}));
+}
+
+TEST(Timers, SwitchingOnARunningTimerKeepsItsPeriod) {
+  TimerHarness h;
+  auto* fast = h.form->Get<TTimer>("Fast");
+  h.drive->Advance(50);
+  fast->SetEnabled(true);
+  h.drive->Advance(60);
+  EXPECT_EQ(h.form->Log, std::vector<std::string>{h.At("Fast", 100)});
+}
+
+TEST(Timers, SwitchingOffCancelsAndOnAgainStartsAFullPeriod) {
+  TimerHarness h;
+  auto* fast = h.form->Get<TTimer>("Fast");
+  auto* slow = h.form->Get<TTimer>("Slow");
+  slow->SetEnabled(false);
+  h.drive->Advance(50);
+  fast->SetEnabled(false);
+  h.drive->Advance(100);  // the pending tick at 100 never comes
+  EXPECT_TRUE(h.form->Log.empty());
+  fast->SetEnabled(true);  // at 150: next tick at 250
+  h.drive->Advance(110);
+  EXPECT_EQ(h.form->Log, std::vector<std::string>{h.At("Fast", 250)});
+}
+
+TEST(Timers, ATimerSwitchedOnDuringAPassWaitsForItsPeriod) {
+  TimerHarness h;
+  auto* fast = h.form->Get<TTimer>("Fast");
+  auto* off = h.form->Get<TTimer>("Off");
+  fast->OnTimer = [&](TObject*) { off->SetEnabled(true); };
+  h.drive->Advance(100);  // Fast ticks at 100 and switches Off on
+  EXPECT_EQ(off->DueMs(), h.t0 + 300);
+}
+
+TEST(Timers, ALateTimerTicksOnceAndKeepsItsPhase) {
+  TimerHarness h;
+  h.form->Get<TTimer>("Slow")->SetEnabled(false);
+  // The loop was busy for 350 ms: Fast was due at 100, 200 and 300.
+  h.platform.SetNow(h.t0 + 350);
+  h.app.RunDueTimers();
+  EXPECT_EQ(h.form->Log.size(), 1u);
+  EXPECT_EQ(h.form->Get<TTimer>("Fast")->DueMs(), h.t0 + 400);
+}
+
+TEST(Timers, NothingTicksOutsideTheLoop) {
+  TimerHarness h;
+  h.platform.SetNow(h.t0 + 1000);  // time passes, but no pass of the loop runs
+  EXPECT_TRUE(h.form->Log.empty());
+  EXPECT_EQ(h.app.NextDeadline(), h.t0 + 100);
+}
+
+}  // namespace
