@@ -73,7 +73,7 @@ const Scenery kSky{{{0.00, {5, 139, 234}},
                     {0.655, {206, 218, 228}},
                     {0.685, {190, 222, 150}},
                     {0.875, {168, 214, 120}},
-                    {1.00, {216, 229, 172}}},
+                    {0.985, {216, 229, 172}}},
                    0.662,
                    0.676,
                    {150, 158, 160}};
@@ -84,7 +84,7 @@ const Scenery kSkyLit{{{0.00, {40, 200, 255}},
                        {0.655, {246, 251, 252}},
                        {0.685, {250, 246, 190}},
                        {0.875, {250, 240, 160}},
-                       {1.00, {255, 251, 208}}},
+                       {0.985, {255, 251, 208}}},
                       0.662,
                       0.676,
                       {226, 232, 228}};
@@ -95,12 +95,12 @@ const Scenery kAlarm{{{0.00, {239, 0, 0}},
                       {0.655, {255, 128, 128}},
                       {0.685, {250, 110, 110}},
                       {0.875, {252, 124, 124}},
-                      {1.00, {255, 146, 146}}},
+                      {0.985, {255, 146, 146}}},
                      0.662,
                      0.676,
                      {196, 40, 40}};
 
-const Scenery kSlate{{{0.00, {123, 133, 165}}, {0.55, {172, 180, 203}}, {1.00, {221, 224, 232}}},
+const Scenery kSlate{{{0.00, {123, 133, 165}}, {0.55, {172, 180, 203}}, {0.985, {221, 224, 232}}},
                      2.0,
                      2.0,
                      {0, 0, 0}};
@@ -117,7 +117,9 @@ Rgb SceneryAt(const Scenery& s, double t) {
   return s.Stops.back().Color;
 }
 
-// One colour per row, top row first.
+// One colour per row, top row first. The last stop lies a little above the
+// bottom so that the last few rows of the master hold the ground colour exactly,
+// and so do the bottom rows sampled from it at every smaller height.
 std::vector<Pixel> SceneryRows(const Scenery& s, int height) {
   std::vector<Pixel> rows(height);
   for (int y = 0; y < height; ++y) {
@@ -144,8 +146,6 @@ std::vector<Pixel> BackgroundRows(const std::string& kind, int height) {
     std::vector<Pixel> master = SceneryRows(*s, kSkyMasterHeight);
     std::vector<Pixel> rows(height);
     for (int y = 0; y < height; ++y) rows[y] = master[static_cast<size_t>(y) * kSkyMasterHeight / height];
-    // The ends keep their exact colours whatever the height.
-    rows.back() = master.back();
     return rows;
   }
   return SceneryRows(*s, height);

@@ -1,0 +1,212 @@
+// The pictures, icon and cursor packed into the program, read back the way the
+// program reads them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "toolkit/Resource.h"
+
+namespace {
+
+struct Size {
+  const char* Name;
+  int Width;
+  int Height;
+};
+
+// Every picture of the window with the size its control expects.
+const Size kPictures[] = {
+    {"level1a", 100, 100},       {"level1b", 100, 100},      {"level1bb", 100, 100},
+    {"level1c", 100, 100},       {"level1d", 100, 100},      {"level2a", 100, 100},
+    {"level2b", 100, 100},       {"level2bb", 100, 100},     {"level2c", 100, 100},
+    {"level2d", 100, 100},       {"level3a", 100, 100},      {"level3b", 100, 100},
+    {"level3bb", 100, 100},      {"level3c", 100, 100},      {"level3d", 100, 100},
+    {"level4a", 100, 100},       {"level4b", 100, 100},      {"level4bb", 100, 100},
+    {"level4c", 100, 100},       {"level4d", 100, 100},      {"level5a", 100, 100},
+    {"level5b", 100, 100},       {"level5bb", 100, 100},     {"level5c", 100, 100},
+    {"level5d", 100, 100},       {"imgbak1", 288, 288},      {"Imagebaklinje", 12, 570},
+    {"Imagebaklev", 240, 569},   {"youwin", 690, 100},       {"Imagepil", 144, 387},
+    {"Imagegoal", 100, 100},     {"Image29", 232, 121},      {"Image30", 232, 121},
+    {"Image31", 232, 121},       {"Imagekort1", 232, 121},   {"Imagekort2", 232, 121},
+    {"Imagekort3", 232, 121},    {"Imagekort11", 232, 121},  {"imagekort22", 232, 121},
+    {"Imagekort33", 232, 121},   {"Imagecomputer", 232, 121}, {"imagewin", 232, 121},
+    {"Imagelose", 232, 121},     {"Imagelogo", 710, 70},     {"imagestart2", 187, 37},
+    {"Imagenew2", 188, 33},      {"Imagerestart", 189, 37},  {"Imagenew", 189, 33},
+    {"Image34", 240, 70},
+};
+
+const Resource& Res() { return Resource::Program(); }
+
+TBitmap Bitmap(const std::string& name) {
+  std::optional<TPicture> p = Res().Picture(name);
+  if (!p || !p->HasGraphic()) {
+    ADD_FAILURE() << "no picture " << name;
+    return {};
+  }
+  return *p->Bitmap();
+}
+
+std::string Rgb(Pixel p) {
+  return "(" + std::to_string((p >> 16) & 0xFF) + ", " + std::to_string((p >> 8) & 0xFF) + ", " +
+         std::to_string(p & 0xFF) + ")";
+}
+
+TEST(Pictures, EveryPictureHasItsSize) {
+  for (const Size& s : kPictures) {
+    SCOPED_TRACE(s.Name);
+    const Resource::Entry* e = Res().Find(ResourceKind::Bitmap, s.Name);
+    ASSERT_NE(e, nullptr);
+    TBitmap b = TBitmap::FromBmp(e->Data);
+    EXPECT_EQ(b.Width(), s.Width);
+    EXPECT_EQ(b.Height(), s.Height);
+  }
+}
+
+TEST(Pictures, NoOtherBitmapsArePacked) {
+  std::map<std::string, int> expected;
+  for (const Size& s : kPictures) expected[s.Name] = 1;
+  for (const Resource::Entry& e : Res().Entries())
+    if (e.Kind == ResourceKind::Bitmap) {
+      EXPECT_TRUE(expected.count(e.Name)) << "unexpected picture " << e.Name;
+    }
+}
+
+TEST(Pictures, NoTwoAreIdentical) {
+  std::vector<std::pair<std::string, TBitmap>> all;
+  for (const Size& s : kPictures) all.emplace_back(s.Name, Bitmap(s.Name));
+  for (size_t i = 0; i < all.size(); ++i)
+    for (size_t j = i + 1; j < all.size(); ++j)
+      EXPECT_FALSE(all[i].second == all[j].second) << all[i].first << " and " << all[j].first;
+}
+
+// The unlit button targets lie over the logo and must not be told from it.
+TEST(Pictures, CutButtonsAreTheLogosPixels) {
+  TBitmap logo = Bitmap("Imagelogo");
+  for (auto [name, left, top] : {std::tuple{"imagestart2", 512, 0}, std::tuple{"Imagenew2", 512, 37}}) {
+    SCOPED_TRACE(name);
+    TBitmap cut = Bitmap(name);
+    int differing = 0;
+    for (int y = 0; y < cut.Height(); ++y)
+      for (int x = 0; x < cut.Width(); ++x)
+        if (cut.At(x, y) != logo.At(left + x, top + y)) ++differing;
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+TEST(Pictures, TransparentKeys) {
+  EXPECT_EQ(Rgb(Bitmap("Imagegoal").TransparentColor()), Rgb(MakePixel(64, 64, 64)));
+  EXPECT_EQ(Rgb(Bitmap("Imagepil").TransparentColor()), Rgb(MakePixel(255, 255, 255)));
+}
+
+// The end rows of a background, checked on the columns that no drawing touches.
+void ExpectEnds(const TBitmap& b, const std::vector<int>& columns, Pixel top, Pixel bottom) {
+  for (int x : columns) {
+    EXPECT_EQ(Rgb(b.At(x, 0)), Rgb(top)) << "column " << x;
+    EXPECT_EQ(Rgb(b.At(x, b.Height() - 1)), Rgb(bottom)) << "column " << x;
+  }
+}
+
+TEST(Backgrounds, EndRowsHaveTheirColours) {
+  const Pixel skyTop = MakePixel(5, 139, 234), skyBottom = MakePixel(216, 229, 172);
+  {
+    SCOPED_TRACE("imgbak1");
+    TBitmap sky = Bitmap("imgbak1");
+    std::vector<int> all;
+    for (int x = 0; x < sky.Width(); ++x) all.push_back(x);
+    ExpectEnds(sky, all, skyTop, skyBottom);
+  }
+  for (int n = 1; n <= 5; ++n) {
+    for (const char* role : {"a", "b", "bb", "c"}) {
+      std::string name = "level" + std::to_string(n) + role;
+      SCOPED_TRACE(name);
+      ExpectEnds(Bitmap(name), {0, 1, 98, 99}, skyTop, skyBottom);
+    }
+    std::string alarm = "level" + std::to_string(n) + "d";
+    SCOPED_TRACE(alarm);
+    ExpectEnds(Bitmap(alarm), {0, 1, 98, 99}, MakePixel(239, 0, 0), MakePixel(255, 146, 146));
+  }
+}
+
+TEST(Backgrounds, BoardBackdropIsOneColourARowWithSlateEnds) {
+  TBitmap strip = Bitmap("Imagebaklinje");
+  ASSERT_EQ(strip.Height(), 570);
+  ExpectEnds(strip, {0, 11}, MakePixel(123, 133, 165), MakePixel(221, 224, 232));
+  for (int y = 0; y < strip.Height(); ++y)
+    for (int x = 1; x < strip.Width(); ++x) ASSERT_EQ(strip.At(x, y), strip.At(0, y)) << "row " << y;
+  // A faint darker line at about two thirds of the height: somewhere there a row
+  // is darker than the row above it, while elsewhere the strip only lightens.
+  auto sum = [&](int y) {
+    Pixel p = strip.At(0, y);
+    return static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+  };
+  std::vector<int> darker;
+  for (int y = 1; y < strip.Height(); ++y)
+    if (sum(y) < sum(y - 1)) darker.push_back(y);
+  ASSERT_FALSE(darker.empty());
+  for (int y : darker) {
+    EXPECT_GT(y, 570 * 6 / 10);
+    EXPECT_LT(y, 570 * 3 / 4);
+  }
+}
+
+// A stick stands on the row background, which is imgbak1 stretched to 100 rows:
+// the stick's edge columns are exactly that background, row for row.
+TEST(Backgrounds, SticksJoinTheRowBackgroundWithoutSeam) {
+  TBitmap sky = Bitmap("imgbak1");
+  for (int n = 1; n <= 5; ++n) {
+    for (const char* role : {"a", "b", "c"}) {
+      std::string name = "level" + std::to_string(n) + role;
+      SCOPED_TRACE(name);
+      TBitmap b = Bitmap(name);
+      ASSERT_EQ(b.Height(), 100);
+      for (int x : {0, 99}) {
+        int seams = 0;
+        for (int y = 0; y < 100; ++y)
+          if (b.At(x, y) != sky.At(0, y * 288 / 100)) ++seams;
+        EXPECT_EQ(seams, 0) << "column " << x;
+      }
+    }
+  }
+}
+
+TEST(Icon, IsOneValid766ByteImage) {
+  const Resource::Entry* e = Res().Find(ResourceKind::Icon, "MAINICON");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Data.size(), 766u);
+  std::optional<IconImage> icon = DecodeIcon(e->Data);
+  ASSERT_TRUE(icon.has_value());
+  EXPECT_EQ(icon->Width, 32);
+  EXPECT_EQ(icon->Height, 32);
+  int shown = 0, masked = 0;
+  for (uint32_t argb : icon->Argb) (argb >> 24 ? shown : masked)++;
+  // The figure fills the lower right; the rest is left out.
+  EXPECT_GT(shown, 0);
+  EXPECT_GT(masked, 0);
+  EXPECT_EQ(icon->Argb[0] >> 24, 0u) << "top-left corner is masked out";
+  EXPECT_NE(icon->Argb[31 * 32 + 31] >> 24, 0u) << "bottom-right corner is part of the figure";
+}
+
+TEST(Cursor, HandHasItsHotSpotAtTheFingerTip) {
+  std::optional<CursorImage> hand = Res().Cursor("HAND");
+  ASSERT_TRUE(hand.has_value());
+  EXPECT_EQ(hand->HotX, 5);
+  EXPECT_EQ(hand->HotY, 0);
+  ASSERT_EQ(hand->Pixels.size(), 32u * 32u);
+  // The tip itself is drawn, in the outline's black.
+  EXPECT_EQ(hand->Pixels[0 * 32 + 5], 1);
+  int white = 0;
+  for (uint8_t p : hand->Pixels) white += p == 2;
+  EXPECT_GT(white, 0);
+}
+
+TEST(Layouts, TheMainWindowsLayoutIsPacked) {
+  const Resource::Entry* e = Res().Find(ResourceKind::Layout, "MainForm");
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(e->Data.empty());
+}
+
+}  // namespace
