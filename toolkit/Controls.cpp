@@ -177,6 +177,12 @@ const TFont& TWinControl::EffectiveFont() const {
   return Font;
 }
 
+TWinControl::~TWinControl() {
+  // The owner may free the children after this container is gone (a form owns every
+  // control of its layout): they must not reach back into it then.
+  for (TControl* c : children_) c->parent_ = nullptr;
+}
+
 void TWinControl::InsertControl(TControl* c) { children_.push_back(c); }
 
 void TWinControl::RemoveControl(TControl* c) {

@@ -113,6 +113,7 @@ class TControl : public TComponent {
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
 
  protected:
+  friend class TWinControl;
   TWinControl* parent_ = nullptr;
   int left_ = 0;
   int top_ = 0;
@@ -132,6 +133,7 @@ class TGraphicControl : public TControl {
 class TWinControl : public TControl {
  public:
   explicit TWinControl(TComponent* owner) : TControl(owner) {}
+  ~TWinControl() override;
 
   bool IsWindowed() const override { return true; }
   // Children in layout order.
