@@ -592,7 +592,8 @@ void WriteContactSheet(Renderer& r, const fs::path& out) {
   int x = pad, y = pad, rowH = 0;
   for (const PictureSpec& s : r.Specs()) {
     const TBitmap& b = r.Get(s.Name);
-    int cellW = std::max(b.Width(), 8 * static_cast<int>(s.Name.size()));
+    // Room for the label, "name WxH", at about 7 pixels a character.
+    int cellW = std::max(b.Width(), 7 * static_cast<int>(s.Name.size() + 8));
     if (x + cellW + pad > sheetW && x > pad) {
       x = pad;
       y += rowH + label + pad;
