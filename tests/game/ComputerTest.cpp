@@ -1,0 +1,128 @@
+// The computer's table, and the hidden hint line.
+#include "GameFixture.h"
+
+namespace {
+
+enum class Alarm { Blinks, StopAndHide, StopOnly };
+
+struct Row {
+  int Slot;        // the first non-zero slot from 8 on
+  int Take;        // 0: random
+  int RandomFrom;  // a random take is RandomFrom .. 3
+  const char* Remark;
+  Alarm Effect;
+};
+
+const std::string kSaid = "... And Duzedodoza Said To You: ";
+
+const Row kRows[] = {
+    {8, 0, 1, "I am Nice And Take Random Sticks...", Alarm::StopAndHide},
+    {9, 2, 0, nullptr, Alarm::Blinks},
+    {10, 1, 0, nullptr, Alarm::Blinks},
+    {11, 0, 1, "Good Play So Far!", Alarm::StopAndHide},
+    {12, 0, 1, "I am Nice And Take Random Sticks...", Alarm::StopAndHide},
+    {13, 2, 0, nullptr, Alarm::Blinks},
+    {14, 1, 0, nullptr, Alarm::Blinks},
+    {15, 0, 1, "Very Good Play!", Alarm::StopOnly},
+    {16, 0, 2, "I am Nice And Take Random Sticks", Alarm::StopOnly},
+    {17, 2, 0, nullptr, Alarm::Blinks},
+    {18, 1, 0, nullptr, Alarm::Blinks},
+    {19, 0, 1, "Are You An Expert On This Game?", Alarm::StopAndHide},
+    {20, 3, 0, nullptr, Alarm::Blinks},
+    {21, 2, 0, nullptr, Alarm::Blinks},
+    {22, 1, 0, nullptr, Alarm::Blinks},
+    {23, 0, 1, "Awesome Play! Applause!", Alarm::StopAndHide},
+    {24, 3, 0, nullptr, Alarm::Blinks},
+    {25, 2, 0, nullptr, Alarm::Blinks},
+    {26, 1, 0, nullptr, Alarm::Blinks},
+    {27, 1, 0, "Oh No! I Loose!", Alarm::StopAndHide},
+};
+
+}  // namespace
+
+// Sets up a position with `taken` sticks gone and the computer to answer.
+static void SetUpPosition(TMainForm& form, int taken) {
+  for (int i = 0; i < kStickCount; ++i) Sticks[i] = i < taken ? 0 : i + 1;
+  TakenCount = taken;
+  ComputerToMove = 1;
+  PlayerChoice = 2;
+  form.Timerrod->SetEnabled(false);
+  form.Imagerod->Show();
+  form.Imagecomputer->Hide();
+  form.LabelFusk->SetCaption("left over");
+}
+
+TEST_F(GameTest, ComputerPlaysItsTableAtEveryPosition) {
+  for (const Row& row : kRows) {
+    // Row 8 serves every position with 8 or fewer sticks taken.
+    const std::vector<int> takens = row.Slot == 8 ? std::vector<int>{1, 5, 8} : std::vector<int>{row.Slot};
+    const int outcomes = row.Take != 0 ? 1 : 4 - row.RandomFrom;
+    for (int taken : takens) {
+      for (int outcome = 0; outcome < outcomes; ++outcome) {
+        const int expected = row.Take != 0 ? row.Take : row.RandomFrom + outcome;
+        SCOPED_TRACE("slot " + std::to_string(row.Slot) + ", taken " + std::to_string(taken) +
+                     ", take " + std::to_string(expected));
+        SetUpPosition(Form(), taken);
+        platform.ScriptRandom({outcome});
+
+        Form().ComputerMove();
+
+        EXPECT_EQ(TakenCount, taken + expected);
+        for (int i = 0; i < kStickCount; ++i) EXPECT_EQ(Sticks[i], i < taken + expected ? 0 : i + 1) << i;
+        EXPECT_EQ(PlayerChoice, 0);
+        EXPECT_EQ(ComputerToMove, row.Slot == 27 ? 0 : 1);
+        EXPECT_TRUE(Form().Imagecomputer->Visible());
+        EXPECT_EQ(Form().Timerrod->Enabled(), row.Effect == Alarm::Blinks);
+        EXPECT_EQ(Form().Imagerod->Visible(), row.Effect != Alarm::StopAndHide);
+        const std::string remark = row.Remark != nullptr ? kSaid + row.Remark : "";
+        EXPECT_EQ(Form().LabelFusk->Caption(), remark + " Duzedodoza Takes " + std::to_string(expected));
+        // The computer does not refresh the board: its sticks stay marked until the pause ends.
+        EXPECT_EQ(StickSlots[27].Shown, 1);
+      }
+    }
+  }
+}
+
+TEST_F(GameTest, WithTwelveLeftTheComputerNeverTakesOne) {
+  for (int value = 0; value < 10; ++value) {
+    SetUpPosition(Form(), 16);
+    platform.ScriptRandom({value});
+    Form().ComputerMove();
+    EXPECT_TRUE(TakenCount == 18 || TakenCount == 19) << "random value " << value;
+  }
+}
+
+TEST_F(GameTest, ComputerAnswersAPlayersTakeAtOnce) {
+  // Level 1, the player takes 1 of 7: the computer faces 6 and takes 1, the alarm blinks.
+  PickCard(1);
+  EXPECT_EQ(TakenCount, 23);
+  EXPECT_TRUE(Form().Timerrod->Enabled());
+  EXPECT_EQ(Form().LabelFusk->Caption(), " Duzedodoza Takes 1");
+  drive.Advance(500);
+  EXPECT_TRUE(Form().Imagerod->Visible());
+}
+
+TEST_F(GameTest, HintLineShowsOnADoubleClickOnTheHiddenSpotOnly) {
+  drive.Advance(1000);  // the first ladder panel has come to rest
+  ASSERT_EQ(Form().Panellev1->Top(), 456);
+  const int spotX = 728 + 20 + 174, spotY = 8 + 456 + 31;
+  // Around the spot on the same ladder panel, nothing happens.
+  for (auto [x, y] : {std::pair{spotX - 3, spotY + 5}, {spotX + 20, spotY + 5}, {spotX + 5, spotY - 3},
+                      {spotX + 5, spotY + 23}, {728 + 20 + 50, spotY + 5}}) {
+    drive.DoubleClick(x, y);
+    EXPECT_FALSE(Form().LabelFusk->Visible()) << x << "," << y;
+  }
+  drive.DoubleClick(spotX + 9, spotY + 10);
+  EXPECT_TRUE(Form().LabelFusk->Visible());
+  EXPECT_EQ(Form().LabelFusk->Caption(), "Hints...");
+  EXPECT_EQ(Form().LabelFusk->Left(), 14);
+
+  // It stays, and a new game keeps its text until the next take.
+  drive.GetPlatform().ScriptRandom({1});
+  PickCard(2);
+  const std::string hint = Form().LabelFusk->Caption();
+  EXPECT_EQ(hint, "... And Duzedodoza Said To You: Awesome Play! Applause! Duzedodoza Takes 2");
+  ClickNewGame();
+  EXPECT_TRUE(Form().LabelFusk->Visible());
+  EXPECT_EQ(Form().LabelFusk->Caption(), hint);
+}
