@@ -203,7 +203,7 @@ TEST_F(GameTest, LooksOfTheControls) {
     EXPECT_EQ(hand->Cursor, crHandPoint) << hand->Name;
   EXPECT_EQ(Form().Image29->Cursor, crDefault);
   EXPECT_EQ(Form().UrlLabel1->Cursor, 5);
-  EXPECT_EQ(Form().UrlLabel1->Caption(), "quillock.example.org");
+  EXPECT_EQ(Form().UrlLabel1->Caption(), HostOf(QUILLOCK_MAKER_URL));
   EXPECT_EQ(Form().UrlLabel1->Font().Name, "Arial Narrow");
   EXPECT_EQ(Form().UrlLabel1->Font().Color, clWhite);
   EXPECT_EQ(Form().UrlLabel1->Font().Style, fsBold | fsUnderline);
