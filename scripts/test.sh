@@ -16,5 +16,4 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOCK_SANITIZE=ON -DQUILLOCK_BENCH=OFF
 cmake --build build-asan -j "$jobs"
-# The real windows ran above; here the desktop libraries would only add noise.
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE xvfb
+ctest --test-dir build-asan --output-on-failure -j "$jobs"

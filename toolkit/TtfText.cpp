@@ -148,3 +148,13 @@ class TtfTextEngine : public TextEngine {
 }  // namespace
 
 std::unique_ptr<TextEngine> MakeTtfTextEngine() { return std::make_unique<TtfTextEngine>(); }
+
+#ifdef __SANITIZE_ADDRESS__
+// Libraries under us lose a few bytes once and for all: fontconfig while it parses
+// its configuration, D-Bus when SDL's video starts. That is not ours to fix, and every
+// program with text or a window would otherwise fail its leak check. They are built
+// without frame pointers, so the leaks are known only by the library's name. (One
+// hook for both: every program with a window has text too.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
