@@ -23,6 +23,18 @@ constexpr LevelPictures kLevelPictures[kPictureLevels] = {
     {&TMainForm::level5a, &TMainForm::level5b, &TMainForm::level5c, &TMainForm::level5d, &TMainForm::Panellev5},
 };
 
+void HideEveryChoice(TMainForm& form) {
+  form.valett->Hide();
+  form.valtva->Hide();
+  form.valtre->Hide();
+  form.Imagekort1->Hide();
+  form.Imagekort2->Hide();
+  form.Imagekort3->Hide();
+  form.Imagekort11->Hide();
+  form.imagekort22->Hide();
+  form.Imagekort33->Hide();
+}
+
 }  // namespace
 
 void TMainForm::FormCreate(TObject*) {
@@ -59,17 +71,7 @@ void TMainForm::RefreshBoard() {
     imagekort22->Hide();
     Imagekort33->Hide();
   }
-  if (Sticks[27] == 0) {
-    valett->Hide();
-    valtva->Hide();
-    valtre->Hide();
-    Imagekort1->Hide();
-    Imagekort2->Hide();
-    Imagekort3->Hide();
-    Imagekort11->Hide();
-    imagekort22->Hide();
-    Imagekort33->Hide();
-  }
+  if (Sticks[27] == 0) HideEveryChoice(*this);
 }
 
 void TMainForm::PlayTurn() {
@@ -82,23 +84,12 @@ void TMainForm::PlayTurn() {
     Timerstart->SetEnabled(true);
     Imagelose->Show();
     Timerdator->SetEnabled(true);
-  } else {
-    if (ComputerToMove != 1) return;  // nothing was taken
-    {
-      RefreshBoard();
-      valett->Hide();
-      valtva->Hide();
-      valtre->Hide();
-      Imagekort1->Hide();
-      Imagekort2->Hide();
-      Imagekort3->Hide();
-      Imagekort11->Hide();
-      imagekort22->Hide();
-      Imagekort33->Hide();
-      // Its tick ends the computer's pause.
-      Timerdator->SetEnabled(true);
-      ComputerMove();
-    }
+  } else if (ComputerToMove == 1) {
+    RefreshBoard();  // the player's sticks shrink away
+    HideEveryChoice(*this);
+    // Its tick ends the computer's pause and shows the computer's sticks go.
+    Timerdator->SetEnabled(true);
+    ComputerMove();
     if (ComputerToMove == 1) return;  // the round goes on after the pause
 
     // The computer had to take the last stick: a won round raises the level.
@@ -117,6 +108,8 @@ void TMainForm::PlayTurn() {
     // Also returns every ordinary stick to full width, at any level.
     const TPicture ordinary = Image1->Picture();
     for (int i = 0; i < 26; ++i) StickSlots[i].Image->SetPicture(ordinary);
+  } else {
+    return;  // nothing was taken: no choice of 1 to 3 was made
   }
 
   // Round end: the next round of the current level, the player to move.
