@@ -254,14 +254,14 @@ TEST_F(GameTest, PushButtonsWorkFromTheKeyboardThoughOutOfView) {
   EndPause();
   EXPECT_EQ(OfferedButtons(), "123");
 
-  Form().valett->SetFocus();
+  drive.Key(TKey::Tab, ssShift);
+  EXPECT_EQ(Form().ActiveControl(), Form().valett);
   drive.Key(TKey::Space);  // takes 1, the computer 2
   EXPECT_EQ(TakenCount, 27);
   EndPause();
   EXPECT_EQ(OfferedButtons(), "1");
 
-  // Shift+Tab from the first choice wraps back to "Restart level".
-  Form().valett->SetFocus();
+  // Back past "New Game", wrapping round to "Restart level".
   drive.Key(TKey::Tab, ssShift);
   EXPECT_EQ(Form().ActiveControl(), Form().ButtonNew);
   drive.Key(TKey::Tab, ssShift);
@@ -270,14 +270,22 @@ TEST_F(GameTest, PushButtonsWorkFromTheKeyboardThoughOutOfView) {
   EXPECT_TRUE(Form().Imagelose->Visible());
   EXPECT_EQ(TakenCount, 21);
 
+  // Forward, wrapping round to the choices again.
+  drive.Key(TKey::Tab);
+  drive.Key(TKey::Tab);
+  drive.Key(TKey::Tab);
+  EXPECT_EQ(Form().ActiveControl(), Form().valtva);
   platform.ScriptRandom({0});
-  Form().valtva->SetFocus();
-  drive.Key(TKey::Enter);  // takes 2, the computer 1
+  drive.Key(TKey::Enter);
   ASSERT_EQ(TakenCount, 24);
-  Form().ButtonNew->SetFocus();
+  // In the computer's pause only the two game buttons are left to reach.
+  drive.Key(TKey::Tab, ssShift);
+  drive.Key(TKey::Tab, ssShift);
+  EXPECT_EQ(Form().ActiveControl(), Form().ButtonNew);
   drive.Key(TKey::Space);
   EXPECT_EQ(TakenCount, 21);
   EXPECT_TRUE(Form().Imagegoal->Visible());
+  EXPECT_FALSE(Form().Imagecomputer->Visible());
 }
 
 TEST_F(GameTest, PickThroughTheLitFirstCardDuringThePause) {
