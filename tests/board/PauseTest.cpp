@@ -1,0 +1,230 @@
+// The computer's pause, the result pictures and the alarm blink.
+#include <algorithm>
+#include <vector>
+
+#include "tests/board/BoardFixture.h"
+
+namespace {
+
+// True when the window shows img's own picture at a point where it differs from
+// under's picture, i.e. img is seen and under is not.
+bool SeenAbove(TMainForm& form, const TImage* img, const TImage* under) {
+  const TBitmap* a = img->Picture().Bitmap();
+  const TBitmap* b = under->Picture().Bitmap();
+  if (a == nullptr || b == nullptr) return false;
+  const Surface frame = form.RenderAll();
+  const TPoint origin = img->WindowOrigin();
+  for (int y = 0; y < a->Height(); y += 3) {
+    for (int x = 0; x < a->Width(); x += 3) {
+      if (a->At(x, y) != b->At(x, y)) return frame.At(origin.X + x, origin.Y + y) == a->At(x, y);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+class PauseTest : public BoardTest {
+ protected:
+  std::vector<bool> CardPictures() {
+    return {F().Imagekort1->Visible(),  F().Imagekort2->Visible(),  F().Imagekort3->Visible(),
+            F().Imagekort11->Visible(), F().imagekort22->Visible(), F().Imagekort33->Visible()};
+  }
+};
+
+TEST_F(PauseTest, PlayersSticksGoAtOnceAndTheComputersAfterTwoSeconds) {
+  // Past the first panel's slide, which keeps the blink on by itself.
+  drive.Advance(1000);
+  platform.ScriptRandom({1});  // facing 5, the computer takes 2
+  PickCard(2);
+  const int64_t picked = Now();
+  ASSERT_EQ(Left(), 3);
+  EXPECT_TRUE(F().Imagecomputer->Visible());
+  EXPECT_EQ(CardPictures(), std::vector<bool>(6, false));
+
+  drive.Advance(500);
+  EXPECT_EQ(Widths(21, 22), (std::vector<int>{0, 0}));
+  EXPECT_EQ(Widths(23, 27), std::vector<int>(5, 100));
+
+  drive.Advance(picked + 1999 - Now());
+  EXPECT_TRUE(F().Timerdator->Enabled());
+  EXPECT_TRUE(F().Imagecomputer->Visible());
+  EXPECT_EQ(Widths(23, 24), (std::vector<int>{100, 100}));
+
+  drive.Advance(1);
+  EXPECT_FALSE(F().Timerdator->Enabled());
+  EXPECT_FALSE(F().Imagecomputer->Visible());
+  EXPECT_TRUE(F().Timerstart->Enabled());
+  EXPECT_EQ(CardPictures(), (std::vector<bool>{true, true, true, false, false, false}));
+
+  drive.Advance(500);
+  EXPECT_EQ(Widths(21, 27), (std::vector<int>{0, 0, 0, 0, 100, 100, 100}));
+}
+
+TEST_F(PauseTest, SecondPickThroughTheBlinkDoesNotRestartThePause) {
+  // Reach lit card 1 by a jump during a lit phase, so that no card stops the blink.
+  ASSERT_TRUE(AdvanceUntil([&] { return F().Imagekort11->Visible(); }));
+  MoveTo(where::Card(1));
+  EXPECT_TRUE(F().Timerstart->Enabled());
+  Click(where::Card(1));  // take 1: 6 left, the computer takes 1
+  const int64_t firstPick = Now();
+  ASSERT_EQ(Left(), 5);
+  ASSERT_TRUE(F().Timerstart->Enabled());
+
+  // The blink goes on in the pause and lights the first lit card alone.
+  ASSERT_TRUE(AdvanceUntil([&] { return F().Imagekort11->Visible(); }, 600));
+  EXPECT_FALSE(F().imagekort22->Visible());
+  EXPECT_FALSE(F().Imagekort1->Visible());
+  // Its next lit phase, later than a double click would be.
+  ASSERT_TRUE(AdvanceUntil([&] { return !F().Imagekort11->Visible(); }, 600));
+  ASSERT_TRUE(AdvanceUntil([&] { return F().Imagekort11->Visible(); }, 600));
+  EXPECT_FALSE(F().imagekort22->Visible());
+  EXPECT_FALSE(F().Imagekort33->Visible());
+  ASSERT_LT(Now(), firstPick + 2000);
+
+  Click(where::Card(1));  // a pick of one in the pause: 4 left, the computer takes 3
+  ASSERT_EQ(Left(), 1);
+  // The first reply shows together with the second take; the second reply waits.
+  EXPECT_EQ(StickSlots[22].Shown, 0);
+  EXPECT_EQ(StickSlots[23].Shown, 0);
+  EXPECT_EQ(StickSlots[24].Shown, 1);
+
+  // The pause still ends two seconds after the first pick.
+  drive.Advance(firstPick + 1999 - Now());
+  EXPECT_TRUE(F().Timerdator->Enabled());
+  EXPECT_EQ(Widths(24, 27), std::vector<int>(4, 100));
+  drive.Advance(1);
+  EXPECT_FALSE(F().Timerdator->Enabled());
+  // One stick left: the first card alone. (The blink may light its twin in the
+  // same instant: the first pick came on a blink tick.)
+  EXPECT_TRUE(F().Imagekort1->Visible());
+  EXPECT_FALSE(F().Imagekort2->Visible());
+  EXPECT_FALSE(F().Imagekort3->Visible());
+  drive.Advance(500);
+  EXPECT_EQ(Widths(24, 27), (std::vector<int>{0, 0, 0, 100}));
+}
+
+TEST_F(PauseTest, RestartInThePauseShowsTheLossUntilThePendingTick) {
+  drive.Advance(600);
+  PickCard(2);
+  const int64_t picked = Now();
+  drive.Advance(1000);
+  MoveTo(where::kRestartButton);
+  ASSERT_TRUE(F().Imagerestart->Visible());
+  Click(where::kRestartButton);
+  EXPECT_EQ(TakenCount, 21);
+  EXPECT_TRUE(F().Imagelose->Visible());
+  EXPECT_TRUE(SeenAbove(F(), F().Imagelose, F().Imagecomputer));
+  EXPECT_EQ(CardPictures(), (std::vector<bool>{true, true, true, false, false, false}));
+
+  // Only one second later the pending tick clears it.
+  drive.Advance(picked + 1999 - Now());
+  EXPECT_TRUE(F().Imagelose->Visible());
+  drive.Advance(1);
+  EXPECT_FALSE(F().Imagelose->Visible());
+  EXPECT_FALSE(F().Imagecomputer->Visible());
+}
+
+TEST_F(PauseTest, NewGameInThePauseStillGetsThePendingTick) {
+  drive.Advance(600);
+  PickCard(2);
+  const int64_t picked = Now();
+  drive.Advance(1000);
+  MoveTo(where::kNewButton);
+  Click(where::kNewButton);
+  EXPECT_FALSE(F().Imagecomputer->Visible());
+  EXPECT_FALSE(F().imagewin->Visible());
+  EXPECT_FALSE(F().Imagelose->Visible());
+  EXPECT_EQ(TakenCount, 21);
+
+  drive.Advance(picked + 1999 - Now());
+  EXPECT_TRUE(F().Timerdator->Enabled());
+  drive.Advance(1);
+  EXPECT_FALSE(F().Timerdator->Enabled());
+  EXPECT_TRUE(F().Timerstart->Enabled());
+  EXPECT_EQ(CardPictures(), (std::vector<bool>{true, true, true, false, false, false}));
+  EXPECT_EQ(Widths(21, 27), std::vector<int>(7, 100));
+}
+
+TEST_F(PauseTest, WinPictureLiesOverTheComputersTurn) {
+  drive.Advance(600);
+  PickCard(2);  // 5 left; the computer takes 1
+  WaitOutPause();
+  PickCard(3);  // 1 left: the computer takes it
+  ASSERT_EQ(Level, 2);
+  EXPECT_TRUE(F().Imagecomputer->Visible());
+  EXPECT_TRUE(F().imagewin->Visible());
+  EXPECT_TRUE(SeenAbove(F(), F().imagewin, F().Imagecomputer));
+  // The round is over: the alarm is off and hidden.
+  EXPECT_FALSE(F().Timerrod->Enabled());
+  EXPECT_FALSE(F().Imagerod->Visible());
+  WaitOutPause();
+  EXPECT_FALSE(F().Imagecomputer->Visible());
+  EXPECT_FALSE(F().imagewin->Visible());
+}
+
+TEST_F(PauseTest, AlarmBlinksUntilTheHighlightTimerRunsOut) {
+  // Let the start-up run of the highlight timer end.
+  drive.Advance(6000);
+  ASSERT_FALSE(F().Timerslackkort->Enabled());
+  // Over the card itself, not its lit twin, which has no pointer handler.
+  ASSERT_TRUE(AdvanceUntil([&] { return !F().Imagekort11->Visible(); }, 600));
+  MoveTo(where::Card(1));
+  ASSERT_TRUE(F().Timerslackkort->Enabled());
+  const int64_t lit = Now();
+  drive.Advance(1250);
+  PickCard(1);  // 6 left: the computer takes 1 and the alarm blinks
+  ASSERT_TRUE(F().Timerrod->Enabled());
+  ASSERT_FALSE(F().Imagerod->Visible());
+  std::vector<bool> seen;
+  for (int i = 0; i < 7; ++i) {
+    drive.Advance(500);
+    seen.push_back(F().Imagerod->Visible());
+  }
+  EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false, true, false, true}));
+
+  // Five seconds after the pointer first lit the card the alarm stops, hidden.
+  drive.Advance(lit + 4999 - Now());
+  EXPECT_TRUE(F().Imagerod->Visible());
+  drive.Advance(1);
+  EXPECT_FALSE(F().Imagerod->Visible());
+  EXPECT_FALSE(F().Timerrod->Enabled());
+  drive.Advance(1500);
+  EXPECT_FALSE(F().Imagerod->Visible());
+}
+
+// The cards that come back when the pause ends follow the sticks left.
+struct ComeBackCase {
+  int playerTake;
+  int random;  // what the computer draws, facing 5
+  int left;
+  bool card2;
+  bool card3;
+};
+
+class CardsComeBackTest : public BoardTest, public ::testing::WithParamInterface<ComeBackCase> {};
+
+TEST_P(CardsComeBackTest, OnlyTheLegalCardsReturnAndBlink) {
+  const ComeBackCase& c = GetParam();
+  drive.Advance(1000);
+  platform.ScriptRandom({c.random});
+  PickCard(c.playerTake);
+  ASSERT_FALSE(F().Timerstart->Enabled());
+  WaitOutPause();
+  ASSERT_EQ(Left(), c.left);
+  EXPECT_TRUE(F().Imagekort1->Visible());
+  EXPECT_EQ(F().Imagekort2->Visible(), c.card2);
+  EXPECT_EQ(F().Imagekort3->Visible(), c.card3);
+  EXPECT_EQ(F().valtva->Visible(), c.card2);
+  EXPECT_EQ(F().valtre->Visible(), c.card3);
+
+  // The first tick of the blink lights the legal cards only.
+  ASSERT_TRUE(AdvanceUntil([&] { return F().Imagekort11->Visible(); }, 500));
+  EXPECT_EQ(F().imagekort22->Visible(), c.card2);
+  EXPECT_EQ(F().Imagekort33->Visible(), c.card3);
+}
+
+INSTANTIATE_TEST_SUITE_P(SticksLeft, CardsComeBackTest,
+                         ::testing::Values(ComeBackCase{2, 1, 3, true, true},
+                                           ComeBackCase{2, 2, 2, true, false},
+                                           ComeBackCase{3, 0, 1, false, false}));
