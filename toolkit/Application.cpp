@@ -41,18 +41,18 @@ void TApplication::UnregisterTimer(TTimer* t) { timers_.erase(std::remove(timers
 
 void TApplication::ShowMainForm() {
   if (mainForm_ == nullptr || shown_) return;
-  WindowSpec spec;
-  spec.Caption = mainForm_->Caption;
-  spec.ClientWidth = mainForm_->ClientWidth();
-  spec.ClientHeight = mainForm_->ClientHeight();
-  spec.Centered = mainForm_->Position == TPosition::poScreenCenter;
-  spec.Left = mainForm_->DesignLeft;
-  spec.Top = mainForm_->DesignTop;
-  spec.Resizable = mainForm_->BorderStyle == TBorderStyle::bsSizeable;
-  spec.MinimizeBox = (mainForm_->BorderIcons & biMinimize) != 0;
-  spec.MaximizeBox = spec.Resizable && (mainForm_->BorderIcons & biMaximize) != 0;
-  spec.Icon = mainForm_->Icon;
-  platform_->OpenWindow(spec);
+  WindowSpec request;
+  request.Caption = mainForm_->Caption;
+  request.ClientWidth = mainForm_->ClientWidth();
+  request.ClientHeight = mainForm_->ClientHeight();
+  request.Centered = mainForm_->Position == TPosition::poScreenCenter;
+  request.Left = mainForm_->DesignLeft;
+  request.Top = mainForm_->DesignTop;
+  request.Resizable = mainForm_->BorderStyle == TBorderStyle::bsSizeable;
+  request.MinimizeBox = (mainForm_->BorderIcons & biMinimize) != 0;
+  request.MaximizeBox = request.Resizable && (mainForm_->BorderIcons & biMaximize) != 0;
+  request.Icon = mainForm_->Icon;
+  platform_->OpenWindow(request);
   shown_ = true;
   mainForm_->InvalidateAll();
   mainForm_->Activate();

@@ -13,10 +13,10 @@ std::optional<PlatformEvent> HeadlessPlatform::WaitEvent(int64_t deadlineMs) {
   return std::nullopt;
 }
 
-void HeadlessPlatform::OpenWindow(const WindowSpec& spec) {
-  window_ = spec;
+void HeadlessPlatform::OpenWindow(const WindowSpec& request) {
+  window_ = request;
   windowOpen_ = true;
-  frame_ = Surface(spec.ClientWidth, spec.ClientHeight);
+  frame_ = Surface(request.ClientWidth, request.ClientHeight);
 }
 
 void HeadlessPlatform::Present(const Surface& frame, const std::vector<TRect>& rects) {

@@ -18,7 +18,7 @@ class HeadlessPlatform : public Platform {
 
   int64_t NowMs() override { return now_; }
   std::optional<PlatformEvent> WaitEvent(int64_t deadlineMs) override;
-  void OpenWindow(const WindowSpec& spec) override;
+  void OpenWindow(const WindowSpec& request) override;
   void Present(const Surface& frame, const std::vector<TRect>& rects) override;
   CursorHandle SystemCursor(TCursor shape) override;
   CursorHandle CreateCursor(const CursorImage& image) override;

@@ -92,7 +92,7 @@ class Platform {
   // without limit when deadline is negative. Returns nothing at the deadline.
   virtual std::optional<PlatformEvent> WaitEvent(int64_t deadlineMs) = 0;
 
-  virtual void OpenWindow(const WindowSpec& spec) = 0;
+  virtual void OpenWindow(const WindowSpec& request) = 0;
   // Shows the given rectangles of the frame (client coordinates).
   virtual void Present(const Surface& frame, const std::vector<TRect>& rects) = 0;
 

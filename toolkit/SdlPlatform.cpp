@@ -80,19 +80,19 @@ class SdlPlatform : public Platform {
     }
   }
 
-  void OpenWindow(const WindowSpec& spec) override {
+  void OpenWindow(const WindowSpec& request) override {
     if (window_ != nullptr) return;
-    int x = spec.Centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : spec.Left;
-    int y = spec.Centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : spec.Top;
+    int x = request.Centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : request.Left;
+    int y = request.Centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : request.Top;
     Uint32 flags = SDL_WINDOW_SHOWN;
     // A fixed window: most window managers then offer no maximise box either.
-    if (spec.Resizable) flags |= SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(spec.Caption.c_str(), x, y, spec.ClientWidth, spec.ClientHeight, flags);
+    if (request.Resizable) flags |= SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow(request.Caption.c_str(), x, y, request.ClientWidth, request.ClientHeight, flags);
     if (window_ == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    if (spec.Icon && spec.Icon->Width > 0 && spec.Icon->Height > 0) {
-      std::vector<uint32_t> argb = spec.Icon->Argb;  // SDL copies the icon, but wants writable pixels
-      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), spec.Icon->Width, spec.Icon->Height,
-                                                             32, spec.Icon->Width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (request.Icon && request.Icon->Width > 0 && request.Icon->Height > 0) {
+      std::vector<uint32_t> argb = request.Icon->Argb;  // SDL copies the icon, but wants writable pixels
+      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), request.Icon->Width, request.Icon->Height,
+                                                             32, request.Icon->Width * 4, SDL_PIXELFORMAT_ARGB8888);
       if (icon != nullptr) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
