@@ -102,7 +102,9 @@ TEST_F(LadderTest, EveryPanelSlidesIntoItsSlot) {
   // Level 6: no further panel moves, and the fifth panel carries the title.
   ASSERT_NO_FATAL_FAILURE(WinRound());
   ASSERT_EQ(Level, 6);
-  for (int level = 1; level <= 5; ++level) EXPECT_EQ(Panel(level)->Top(), kSlides[level - 1].restingTop);
+  for (int level = 1; level <= 5; ++level) {
+    EXPECT_EQ(Panel(level)->Top(), kSlides[level - 1].restingTop);
+  }
   drive.Advance(100);
   EXPECT_EQ(F().Labellev5->Caption(), "Level 6");
   EXPECT_TRUE(F().Labellev5->Visible());
