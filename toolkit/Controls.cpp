@@ -60,6 +60,14 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (width < 0) width = 0;
   if (height < 0) height = 0;
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  if (left == left_ && top == top_ && !PaintDependsOnSize()) {
+    // Only the strips between the old and the new size change.
+    InvalidateRect({std::min(width, width_), 0, std::max(width, width_), std::max(height, height_)});
+    InvalidateRect({0, std::min(height, height_), std::max(width, width_), std::max(height, height_)});
+    width_ = width;
+    height_ = height;
+    return;
+  }
   Invalidate();
   left_ = left;
   top_ = top;
@@ -114,13 +122,19 @@ TForm* TControl::OwningForm() const {
   return dynamic_cast<TForm*>(const_cast<TControl*>(c));
 }
 
-void TControl::Invalidate() const {
-  if (!visible_) return;
+void TControl::Invalidate() const { InvalidateRect({0, 0, width_, height_}); }
+
+void TControl::InvalidateRect(TRect local) const {
+  if (!visible_ || local.IsEmpty()) return;
   // Only what can be seen needs repainting: every container must be showing.
   for (const TControl* c = parent_; c != nullptr; c = c->parent_)
     if (!c->visible_ && c->parent_ != nullptr) return;
   TForm* form = OwningForm();
-  if (form != nullptr) form->InvalidateWindowRect(VisibleWindowRect());
+  if (form == nullptr) return;
+  TPoint o = WindowOrigin();
+  // Clipped by the containers only: a strip given up by a shrinking control lies outside it.
+  TRect clip = parent_ != nullptr ? parent_->VisibleWindowRect() : WindowRect();
+  form->InvalidateWindowRect(local.Offset(o.X, o.Y).Intersect(clip));
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -100,6 +100,11 @@ class TControl : public TComponent {
 
   // Marks the control's visible rectangle for repainting.
   void Invalidate() const;
+  // Marks a rectangle of the control (control coordinates) for repainting.
+  void InvalidateRect(TRect local) const;
+  // False for a control drawn from its top-left corner at a size of its own: a
+  // change of its width or height then repaints only the strip it uncovers or covers.
+  virtual bool PaintDependsOnSize() const { return true; }
   // Draws the control; the canvas origin is the control's top-left corner.
   virtual void Paint(TCanvas& canvas) { (void)canvas; }
 

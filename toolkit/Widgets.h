@@ -26,6 +26,7 @@ class TImage : public TGraphicControl {
   void Realign();
 
   void Paint(TCanvas& canvas) override;
+  bool PaintDependsOnSize() const override { return stretch_; }
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
   void Loaded() override;
 

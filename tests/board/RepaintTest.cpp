@@ -1,5 +1,5 @@
 // Repainting stays with what changes: a quiet tick dirties nothing, a shrinking
-// stick dirties only itself.
+// stick dirties only the strip it gives up.
 #include <vector>
 
 #include "tests/board/BoardFixture.h"
@@ -33,7 +33,7 @@ TEST_F(RepaintTest, TickThatChangesNothingDirtiesNothing) {
   EXPECT_FALSE(platform.LastPresented().empty());
 }
 
-TEST_F(RepaintTest, ShrinkingStickDirtiesOnlyItsOwnPlace) {
+TEST_F(RepaintTest, ShrinkingStickDirtiesOnlyTheStripItGivesUp) {
   SettleAt(7010);
   PickCard(1);  // stick 21 leaves the row
   ASSERT_EQ(StickSlots[21].Shown, 0);
@@ -44,15 +44,9 @@ TEST_F(RepaintTest, ShrinkingStickDirtiesOnlyItsOwnPlace) {
   const TPoint origin = StickSlots[21].Image->WindowOrigin();
   const TRect stick = TRect::FromBounds(origin.X, origin.Y, 100, 100);
   const TRect cut = TRect::FromBounds(stick.Left + 90, stick.Top, 10, 100);
-  ASSERT_FALSE(dirty.empty());
-  TRect all;
-  for (const TRect& r : dirty) {
-    EXPECT_EQ(r.Intersect(stick), r) << "outside the stick: " << r.Left << "," << r.Top << " "
-                                     << r.Right << "," << r.Bottom;
-    all = all.Union(r);
-  }
-  // The cut-away strip is among what is repainted.
-  EXPECT_EQ(all.Intersect(cut), cut);
+  // Exactly the strip cut away from its right edge, nothing else.
+  EXPECT_EQ(dirty, std::vector<TRect>{cut});
+  EXPECT_EQ(cut.Intersect(stick), cut);
 
   // Repainting only that much leaves the same frame as drawing everything.
   app.PaintPending();

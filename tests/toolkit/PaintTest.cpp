@@ -129,12 +129,18 @@ TEST(Painting, OnlyWhatChangedIsRecomposed) {
   img->SetPicture(img->Picture());
   h.form->Get<TImage>("Keyed")->SetTransparent(true);
   EXPECT_TRUE(h.form->DirtyRegion().empty());
-  // Narrowing an image repaints its own old rectangle only.
+  // Narrowing an image drawn from its corner repaints only the strip it gives up.
   img->SetWidth(10);
-  ASSERT_EQ(h.form->DirtyRegion().size(), 1u);
-  EXPECT_EQ(h.form->DirtyRegion()[0], TRect::FromBounds(0, 0, 20, 20));
+  EXPECT_EQ(h.form->DirtyRegion(), std::vector<TRect>{TRect::FromBounds(10, 0, 10, 20)});
   h.drive->Advance(1);
-  EXPECT_EQ(h.platform.LastPresented(), std::vector<TRect>{TRect::FromBounds(0, 0, 20, 20)});
+  EXPECT_EQ(h.platform.LastPresented(), std::vector<TRect>{TRect::FromBounds(10, 0, 10, 20)});
+  // Widening it again repaints the strip it covers; a stretched picture repaints whole.
+  img->SetWidth(15);
+  EXPECT_EQ(h.form->DirtyRegion(), std::vector<TRect>{TRect::FromBounds(10, 0, 5, 20)});
+  h.drive->Advance(1);
+  h.form->Get<TImage>("Stretched")->SetWidth(10);
+  EXPECT_EQ(h.form->DirtyRegion(), std::vector<TRect>{TRect::FromBounds(50, 0, 20, 20)});
+  h.drive->Advance(1);
   // Hiding a child of a panel repaints only the part the panel shows.
   h.form->Get<TImage>("Spill")->Hide();
   ASSERT_EQ(h.form->DirtyRegion().size(), 1u);
