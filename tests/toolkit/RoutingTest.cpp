@@ -160,3 +160,49 @@ TEST(Routing, PointerShapeFollowsTheControlUnderIt) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MenuHarness : Harness {
+  MenuHarness() : Harness(kLayout) {
+    menu = new TPopupMenu(form);
+    auto* item = new TMenuItem(menu);
+    item->Caption = "Copy";
+    item->OnClick = [this](TObject*) { form->Log.push_back("copy"); };
+    menu->Add(item);
+    form->Get<TImage>("Under")->PopupMenu = menu;
+  }
+  TPopupMenu* menu = nullptr;
+};
+
+TEST(PopupMenu, OpensAtThePointerOnARightClickAndRunsTheChosenItem) {
+  MenuHarness h;
+  h.drive->RightClick(20, 20);
+  ASSERT_EQ(h.form->OpenPopup(), h.menu);
+  TRect item = h.form->PopupItemRect(0);
+  EXPECT_EQ(item.Left - 3, 20);  // the menu's corner is at the pointer
+  EXPECT_EQ(item.Top - 3, 20);
+  h.form->Clear();
+  h.drive->Click(item.Left + 5, item.Top + 5);
+  EXPECT_EQ(h.form->Log, (Log{"copy"}));  // the choice goes to the item, not to what lies below
+  EXPECT_EQ(h.form->OpenPopup(), nullptr);
+}
+
+TEST(PopupMenu, EscapeOrAClickElsewhereClosesItAndTheClickGoesNoFurther) {
+  MenuHarness h;
+  h.drive->RightClick(20, 20);
+  h.drive->Key(TKey::Escape);
+  EXPECT_EQ(h.form->OpenPopup(), nullptr);
+  h.drive->RightClick(20, 20);
+  h.form->Clear();
+  h.drive->Click(15, 15);  // on Under, outside the menu
+  EXPECT_EQ(h.form->OpenPopup(), nullptr);
+  EXPECT_EQ(h.form->Log, (Log{}));
+  // The menu is painted over everything while open, and gone once closed.
+  h.drive->RightClick(20, 20);
+  EXPECT_EQ(h.drive->Frame().At(22, 22), ToPixel(clMenu));
+  h.drive->Key(TKey::Escape);
+  EXPECT_EQ(h.drive->Frame().Pixels, h.form->RenderAll().Pixels);
+}
+
+}  // namespace
