@@ -151,11 +151,30 @@ std::vector<Pixel> BackgroundRows(const std::string& kind, int height) {
   return SceneryRows(*s, height);
 }
 
-TBitmap Background(const std::string& kind, int w, int h) {
+// A background by its recipe: "sky" is the sky at the picture's own height;
+// "sky:70:37" is the slice from row 37 of the 70-row sky, for a picture that
+// lies over part of a taller one and must match it row for row.
+TBitmap Background(const std::string& recipe, int w, int h) {
+  std::string kind = recipe;
+  int fullHeight = h, firstRow = 0;
+  if (auto colon = recipe.find(':'); colon != std::string::npos) {
+    kind = recipe.substr(0, colon);
+    const std::string rest = recipe.substr(colon + 1);
+    const auto second = rest.find(':');
+    try {
+      fullHeight = std::stoi(rest.substr(0, second));
+      firstRow = second == std::string::npos ? 0 : std::stoi(rest.substr(second + 1));
+    } catch (const std::exception&) {
+      Fail("background '" + recipe + "': expected <kind>:<height>:<first row>");
+    }
+    if (firstRow < 0 || fullHeight <= 0 || firstRow + h > fullHeight)
+      Fail("background '" + recipe + "': rows " + std::to_string(firstRow) + " to " +
+           std::to_string(firstRow + h - 1) + " lie outside its " + std::to_string(fullHeight) + " rows");
+  }
   TBitmap b(w, h);
-  std::vector<Pixel> rows = BackgroundRows(kind, h);
+  std::vector<Pixel> rows = BackgroundRows(kind, fullHeight);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.Set(x, y, rows[y]);
+    for (int x = 0; x < w; ++x) b.Set(x, y, rows[firstRow + y]);
   return b;
 }
 

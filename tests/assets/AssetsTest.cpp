@@ -97,6 +97,21 @@ TEST(Pictures, CutButtonsAreTheLogosPixels) {
   }
 }
 
+// The lit buttons lie over the logo's sky; their corners show that sky, row for
+// row, so they join the strip without a seam whatever its gradient.
+TEST(Pictures, LitButtonCornersAreTheLogosSky) {
+  TBitmap logo = Bitmap("Imagelogo");
+  for (auto [name, top] : {std::tuple{"Imagerestart", 0}, std::tuple{"Imagenew", 37}}) {
+    SCOPED_TRACE(name);
+    TBitmap lit = Bitmap(name);
+    for (int y : {0, lit.Height() - 1})
+      for (int x : {0, lit.Width() - 1}) {
+        // Column 0 of the logo is its bare sky.
+        EXPECT_EQ(Rgb(lit.At(x, y)), Rgb(logo.At(0, top + y))) << "corner " << x << ", " << y;
+      }
+  }
+}
+
 TEST(Pictures, TransparentKeys) {
   EXPECT_EQ(Rgb(Bitmap("Imagegoal").TransparentColor()), Rgb(MakePixel(64, 64, 64)));
   EXPECT_EQ(Rgb(Bitmap("Imagepil").TransparentColor()), Rgb(MakePixel(255, 255, 255)));
