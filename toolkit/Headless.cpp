@@ -71,34 +71,25 @@ void HeadlessDriver::Send(PlatformEvent ev) {
   app_.PaintPending();
 }
 
-void HeadlessDriver::MoveTo(int x, int y, TShiftState shift) {
-  lastX_ = x;
-  lastY_ = y;
+void HeadlessDriver::SendPointer(PlatformEvent::Kind kind, int x, int y, TMouseButton b, TShiftState shift) {
   PlatformEvent ev;
-  ev.Type = PlatformEvent::Kind::MouseMove;
+  ev.Type = kind;
   ev.X = x;
   ev.Y = y;
+  ev.Button = b;
   ev.Shift = shift;
   Send(ev);
 }
 
-void HeadlessDriver::Press(int x, int y, TMouseButton b) {
-  PlatformEvent ev;
-  ev.Type = PlatformEvent::Kind::MouseDown;
-  ev.X = x;
-  ev.Y = y;
-  ev.Button = b;
-  Send(ev);
+void HeadlessDriver::MoveTo(int x, int y, TShiftState shift) {
+  lastX_ = x;
+  lastY_ = y;
+  SendPointer(PlatformEvent::Kind::MouseMove, x, y, TMouseButton::mbLeft, shift);
 }
 
-void HeadlessDriver::Release(int x, int y, TMouseButton b) {
-  PlatformEvent ev;
-  ev.Type = PlatformEvent::Kind::MouseUp;
-  ev.X = x;
-  ev.Y = y;
-  ev.Button = b;
-  Send(ev);
-}
+void HeadlessDriver::Press(int x, int y, TMouseButton b) { SendPointer(PlatformEvent::Kind::MouseDown, x, y, b, 0); }
+
+void HeadlessDriver::Release(int x, int y, TMouseButton b) { SendPointer(PlatformEvent::Kind::MouseUp, x, y, b, 0); }
 
 void HeadlessDriver::Click(int x, int y) {
   if (x != lastX_ || y != lastY_) MoveTo(x, y);

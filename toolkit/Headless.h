@@ -91,6 +91,7 @@ class HeadlessDriver {
 
  private:
   void Send(PlatformEvent ev);
+  void SendPointer(PlatformEvent::Kind kind, int x, int y, TMouseButton b, TShiftState shift);
   HeadlessPlatform& platform_;
   TApplication& app_;
   int lastX_ = 0;
