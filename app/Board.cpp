@@ -98,8 +98,7 @@ void TMainForm::TimerslackkortTimer(TObject* /*Sender*/) {
   Imagerod->Hide();
 }
 
-void TMainForm::Imagekort1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/,
-                                    int /*Y*/) {
+void TMainForm::Imagekort1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
   Timerstart->SetEnabled(false);
   Timerslackkort->SetEnabled(true);
   Imagekort11->Show();
@@ -107,8 +106,7 @@ void TMainForm::Imagekort1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, 
   Imagekort33->Hide();
 }
 
-void TMainForm::Imagekort2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/,
-                                    int /*Y*/) {
+void TMainForm::Imagekort2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
   Timerstart->SetEnabled(false);
   Timerslackkort->SetEnabled(true);
   Imagekort11->Hide();
@@ -116,8 +114,7 @@ void TMainForm::Imagekort2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, 
   Imagekort33->Hide();
 }
 
-void TMainForm::Imagekort3MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/,
-                                    int /*Y*/) {
+void TMainForm::Imagekort3MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
   Timerstart->SetEnabled(false);
   Timerslackkort->SetEnabled(true);
   Imagekort11->Hide();
@@ -126,8 +123,7 @@ void TMainForm::Imagekort3MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, 
 }
 
 // The picture buttons leave the blink running; they only put the lit cards out.
-void TMainForm::imagestart2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/,
-                                     int /*Y*/) {
+void TMainForm::imagestart2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
   Timerslackkort->SetEnabled(true);
   Imagekort11->Hide();
   imagekort22->Hide();
@@ -136,8 +132,7 @@ void TMainForm::imagestart2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/,
   Imagenew->Hide();
 }
 
-void TMainForm::Imagenew2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/,
-                                   int /*Y*/) {
+void TMainForm::Imagenew2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
   Timerslackkort->SetEnabled(true);
   Imagekort11->Hide();
   imagekort22->Hide();
@@ -146,8 +141,7 @@ void TMainForm::Imagenew2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, i
   Imagenew->Show();
 }
 
-void TMainForm::ImagebaklinjeMouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/,
-                                       int /*Y*/) {
+void TMainForm::ImagebaklinjeMouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
   Imagekort11->Hide();
   imagekort22->Hide();
   Imagekort33->Hide();
@@ -170,8 +164,7 @@ void TMainForm::TimerpanellevTimer(TObject* /*Sender*/) {
   // The fifth panel's threshold lies above its slot, so it stops at 10 and is then
   // set down to 8.
   const Slot slots[] = {
-      {Panellev1, 456, 456}, {Panellev2, 344, 344}, {Panellev3, 232, 232},
-      {Panellev4, 120, 120}, {Panellev5, 18, 8},
+      {Panellev1, 456, 456}, {Panellev2, 344, 344}, {Panellev3, 232, 232}, {Panellev4, 120, 120}, {Panellev5, 18, 8},
   };
   for (const Slot& s : slots) {
     if (!s.Panel->Visible()) continue;

@@ -8,11 +8,11 @@ namespace {
 
 // The controls that hold a level's pictures, and the ladder panel shown on reaching it.
 struct LevelPictures {
-  TImage* TMainForm::* Ordinary;
-  TImage* TMainForm::* Goal;
-  TImage* TMainForm::* Predator;
-  TImage* TMainForm::* Alarm;
-  TPanel* TMainForm::* Panel;
+  TImage* TMainForm::*Ordinary;
+  TImage* TMainForm::*Goal;
+  TImage* TMainForm::*Predator;
+  TImage* TMainForm::*Alarm;
+  TPanel* TMainForm::*Panel;
 };
 
 constexpr LevelPictures kLevelPictures[kPictureLevels] = {
@@ -168,10 +168,10 @@ void TMainForm::NewGame() {
   valtva->Show();
   valtre->Show();
 
-  TImage* const images[kStickCount] = {
-      Image1,  Image2,  Image3,  Image4,  Image5,  Image6,  Image7,  Image8,  Image9,  Image10,
-      Image11, Image12, Image13, Image14, Image15, Image16, Image17, Image18, Image19, Image20,
-      Image21, Image22, Image23, Image24, Image25, Image26, Image27, Image28};
+  TImage* const images[kStickCount] = {Image1,  Image2,  Image3,  Image4,  Image5,  Image6,  Image7,
+                                       Image8,  Image9,  Image10, Image11, Image12, Image13, Image14,
+                                       Image15, Image16, Image17, Image18, Image19, Image20, Image21,
+                                       Image22, Image23, Image24, Image25, Image26, Image27, Image28};
   for (int i = 0; i < kStickCount; ++i) StickSlots[i].Image = images[i];
 
   Image1->SetPicture(level1a->Picture());

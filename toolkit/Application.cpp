@@ -37,7 +37,9 @@ int TApplication::RegisterTimer(TTimer* t) {
   return ++timerSequence_;
 }
 
-void TApplication::UnregisterTimer(TTimer* t) { timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end()); }
+void TApplication::UnregisterTimer(TTimer* t) {
+  timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end());
+}
 
 void TApplication::ShowMainForm() {
   if (mainForm_ == nullptr || shown_) return;
@@ -62,27 +64,13 @@ void TApplication::Dispatch(const PlatformEvent& ev) {
   if (mainForm_ == nullptr) return;
   using K = PlatformEvent::Kind;
   switch (ev.Type) {
-    case K::MouseMove:
-      mainForm_->HandleMouseMove(ev.X, ev.Y, ev.Shift);
-      break;
-    case K::MouseDown:
-      mainForm_->HandleMouseDown(ev.Button, ev.X, ev.Y, ev.Shift, ev.TimeMs);
-      break;
-    case K::MouseUp:
-      mainForm_->HandleMouseUp(ev.Button, ev.X, ev.Y, ev.Shift);
-      break;
-    case K::KeyDown:
-      mainForm_->HandleKey(ev.Key, ev.Shift);
-      break;
-    case K::Activate:
-      mainForm_->Activate();
-      break;
-    case K::Expose:
-      mainForm_->InvalidateAll();
-      break;
-    case K::Quit:
-      Terminate();
-      break;
+    case K::MouseMove: mainForm_->HandleMouseMove(ev.X, ev.Y, ev.Shift); break;
+    case K::MouseDown: mainForm_->HandleMouseDown(ev.Button, ev.X, ev.Y, ev.Shift, ev.TimeMs); break;
+    case K::MouseUp: mainForm_->HandleMouseUp(ev.Button, ev.X, ev.Y, ev.Shift); break;
+    case K::KeyDown: mainForm_->HandleKey(ev.Key, ev.Shift); break;
+    case K::Activate: mainForm_->Activate(); break;
+    case K::Expose: mainForm_->InvalidateAll(); break;
+    case K::Quit: Terminate(); break;
   }
 }
 

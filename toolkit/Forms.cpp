@@ -46,8 +46,7 @@ TForm::~TForm() {
 void TForm::LoadLayout(std::string_view text, const Resource& resource) {
   LayoutReader reader(*this, resource);
   reader.Read(text);
-  for (const std::string& name : UnboundFields())
-    throw LayoutError(0, name, "the layout has no object for the field");
+  for (const std::string& name : UnboundFields()) throw LayoutError(0, name, "the layout has no object for the field");
   InvalidateAll();
   if (OnCreate) OnCreate(this);
 }
@@ -186,8 +185,8 @@ void TForm::ClosePopup() {
   if (popup_ == nullptr) return;
   TRect first = PopupItemRect(0);
   TRect last = PopupItemRect(popup_->Items().size() - 1);
-  InvalidateWindowRect({first.Left - kMenuBorder, first.Top - kMenuBorder, first.Right + kMenuBorder,
-                        last.Bottom + kMenuBorder});
+  InvalidateWindowRect(
+      {first.Left - kMenuBorder, first.Top - kMenuBorder, first.Right + kMenuBorder, last.Bottom + kMenuBorder});
   popup_ = nullptr;
   popupHot_ = -1;
 }
@@ -214,8 +213,7 @@ int TForm::PopupItemAt(int x, int y) const {
 void TForm::PaintPopup(TCanvas& canvas) {
   TRect first = PopupItemRect(0);
   TRect last = PopupItemRect(popup_->Items().size() - 1);
-  TRect outer{first.Left - kMenuBorder, first.Top - kMenuBorder, first.Right + kMenuBorder,
-              last.Bottom + kMenuBorder};
+  TRect outer{first.Left - kMenuBorder, first.Top - kMenuBorder, first.Right + kMenuBorder, last.Bottom + kMenuBorder};
   canvas.FillRect(outer, clMenu);
   canvas.HLine(outer.Left, outer.Right, outer.Top, clBtnHighlight);
   canvas.VLine(outer.Left, outer.Top, outer.Bottom, clBtnHighlight);
@@ -289,8 +287,7 @@ void TForm::HandleMouseDown(TMouseButton button, int x, int y, TShiftState shift
   }
   TControl* target = capture_ != nullptr ? capture_ : ControlAtWindowPos(x, y);
   bool isDouble = target == lastPressControl_ && timeMs - lastPressMs_ <= kDoubleClickMs &&
-                  std::abs(x - lastPressPos_.X) <= kDoubleClickBox &&
-                  std::abs(y - lastPressPos_.Y) <= kDoubleClickBox;
+                  std::abs(x - lastPressPos_.X) <= kDoubleClickBox && std::abs(y - lastPressPos_.Y) <= kDoubleClickBox;
   capture_ = target;
   pressTarget_ = target;
   TPoint o = target->WindowOrigin();
@@ -405,7 +402,6 @@ void TForm::HandleKey(TKey key, TShiftState shift) {
     case TKey::Space:
       if (auto* button = dynamic_cast<TButton*>(active_); button != nullptr && button->CanFocus()) button->Click();
       break;
-    default:
-      break;
+    default: break;
   }
 }

@@ -121,9 +121,7 @@ class TForm : public TWinControl {
   template <class F>
   void Handler(const std::string& name, void (F::*m)(TObject*, TShiftState, int, int)) {
     F* self = static_cast<F*>(this);
-    handlers_[name].MouseMove = [self, m](TObject* s, TShiftState sh, int x, int y) {
-      (self->*m)(s, sh, x, y);
-    };
+    handlers_[name].MouseMove = [self, m](TObject* s, TShiftState sh, int x, int y) { (self->*m)(s, sh, x, y); };
   }
   template <class F>
   void Handler(const std::string& name, void (F::*m)(TObject*, TMouseButton, TShiftState, int, int)) {

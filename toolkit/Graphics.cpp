@@ -55,12 +55,10 @@ TBitmap TBitmap::FromBmp(std::string_view file) {
   int32_t height = static_cast<int32_t>(ReadU32(file, 22));
   uint16_t bits = ReadU16(file, 28);
   uint32_t compression = ReadU32(file, 30);
-  if (header != 40 || bits != 24 || compression != 0 || width <= 0 || height <= 0 || width > 8192 ||
-      height > 8192)
+  if (header != 40 || bits != 24 || compression != 0 || width <= 0 || height <= 0 || width > 8192 || height > 8192)
     throw std::runtime_error("only 24-bit uncompressed bottom-up bitmaps are read");
   size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-  if (offset + stride * static_cast<size_t>(height) > file.size())
-    throw std::runtime_error("bitmap file is truncated");
+  if (offset + stride * static_cast<size_t>(height) > file.size()) throw std::runtime_error("bitmap file is truncated");
   TBitmap bmp(width, height);
   for (int y = 0; y < height; ++y) {
     const char* row = file.data() + offset + stride * static_cast<size_t>(height - 1 - y);

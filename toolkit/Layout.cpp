@@ -235,9 +235,9 @@ unsigned LayoutReader::SetOf(const LayoutValue& v, const std::vector<std::string
 TColor LayoutReader::Color(const LayoutValue& v) const {
   if (v.Type == LayoutValue::Kind::Integer) return static_cast<TColor>(v.Int);
   static const std::map<std::string, TColor> named = {
-      {"clBlack", clBlack},     {"clWhite", clWhite},         {"clGray", clGray},
-      {"clGreen", clGreen},     {"clBlue", clBlue},           {"clPurple", clPurple},
-      {"clRed", clRed},         {"clBtnFace", clBtnFace},     {"clWindowText", clWindowText},
+      {"clBlack", clBlack}, {"clWhite", clWhite},     {"clGray", clGray},
+      {"clGreen", clGreen}, {"clBlue", clBlue},       {"clPurple", clPurple},
+      {"clRed", clRed},     {"clBtnFace", clBtnFace}, {"clWindowText", clWindowText},
   };
   auto it = named.find(Ident(v));
   if (it == named.end()) Fail(v, v.Text, "unknown colour");

@@ -36,7 +36,7 @@ struct LayoutValue {
   enum class Kind { Integer, String, Ident, Set };
   Kind Type = Kind::Integer;
   long long Int = 0;
-  std::string Text;               // string or identifier
+  std::string Text;                // string or identifier
   std::vector<std::string> Items;  // set members
   int Line = 0;
 };

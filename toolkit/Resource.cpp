@@ -20,7 +20,8 @@ namespace {
 
 uint32_t U32(std::string_view s, size_t at) {
   if (at + 4 > s.size()) throw std::runtime_error("resource is truncated");
-  return static_cast<uint32_t>(static_cast<uint8_t>(s[at])) | static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8 |
+  return static_cast<uint32_t>(static_cast<uint8_t>(s[at])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8 |
          static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 16 |
          static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
 }
@@ -71,7 +72,8 @@ int ColorIndex(std::string_view f, const DibPlanes& p, int x, int y) {
 Resource Resource::Parse(std::string_view blob) {
   Resource r;
   if (blob.empty()) return r;
-  if (blob.size() < 12 || blob.substr(0, 4) != "QRES" || U32(blob, 4) != 1) throw std::runtime_error("not a resource pack");
+  if (blob.size() < 12 || blob.substr(0, 4) != "QRES" || U32(blob, 4) != 1)
+    throw std::runtime_error("not a resource pack");
   uint32_t count = U32(blob, 8);
   size_t at = 12;
   for (uint32_t i = 0; i < count; ++i) {

@@ -91,8 +91,8 @@ class SdlPlatform : public Platform {
     if (window_ == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     if (request.Icon && request.Icon->Width > 0 && request.Icon->Height > 0) {
       std::vector<uint32_t> argb = request.Icon->Argb;  // SDL copies the icon, but wants writable pixels
-      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), request.Icon->Width, request.Icon->Height,
-                                                             32, request.Icon->Width * 4, SDL_PIXELFORMAT_ARGB8888);
+      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), request.Icon->Width, request.Icon->Height, 32,
+                                                             request.Icon->Width * 4, SDL_PIXELFORMAT_ARGB8888);
       if (icon != nullptr) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
@@ -117,8 +117,8 @@ class SdlPlatform : public Platform {
       const auto* src = frame.Pixels.data() + static_cast<size_t>(c.Top) * frame.Width + c.Left;
       auto* dst = static_cast<Uint8*>(surface_->pixels) + static_cast<size_t>(c.Top) * surface_->pitch +
                   static_cast<size_t>(c.Left) * surface_->format->BytesPerPixel;
-      SDL_ConvertPixels(c.Width(), c.Height(), SDL_PIXELFORMAT_RGB888, src, frame.Width * 4,
-                        surface_->format->format, dst, surface_->pitch);
+      SDL_ConvertPixels(c.Width(), c.Height(), SDL_PIXELFORMAT_RGB888, src, frame.Width * 4, surface_->format->format,
+                        dst, surface_->pitch);
       shown.push_back(SDL_Rect{c.Left, c.Top, c.Width(), c.Height()});
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
@@ -173,8 +173,7 @@ class SdlPlatform : public Platform {
   void OpenAddress(const std::string& text) override { SDL_OpenURL(text.c_str()); }
 
   void Randomize() override {
-    random_.seed(static_cast<std::mt19937::result_type>(
-        std::chrono::system_clock::now().time_since_epoch().count()));
+    random_.seed(static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
   }
 
   int Random(int n) override {
@@ -194,9 +193,7 @@ class SdlPlatform : public Platform {
     PlatformEvent ev;
     ev.TimeMs = NowMs();
     switch (e.type) {
-      case SDL_QUIT:
-        ev.Type = PlatformEvent::Kind::Quit;
-        return ev;
+      case SDL_QUIT: ev.Type = PlatformEvent::Kind::Quit; return ev;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -206,14 +203,9 @@ class SdlPlatform : public Platform {
             surface_ = SDL_GetWindowSurface(window_);
             ev.Type = PlatformEvent::Kind::Expose;
             return ev;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            ev.Type = PlatformEvent::Kind::Activate;
-            return ev;
-          case SDL_WINDOWEVENT_CLOSE:
-            ev.Type = PlatformEvent::Kind::Quit;
-            return ev;
-          default:
-            return std::nullopt;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: ev.Type = PlatformEvent::Kind::Activate; return ev;
+          case SDL_WINDOWEVENT_CLOSE: ev.Type = PlatformEvent::Kind::Quit; return ev;
+          default: return std::nullopt;
         }
       case SDL_MOUSEMOTION:
         ev.Type = PlatformEvent::Kind::MouseMove;
@@ -239,8 +231,7 @@ class SdlPlatform : public Platform {
         ev.Key = KeyOf(e.key.keysym.sym);
         ev.Shift = ModifierState();
         return ev;
-      default:
-        return std::nullopt;
+      default: return std::nullopt;
     }
   }
 

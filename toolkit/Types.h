@@ -38,8 +38,7 @@ constexpr Pixel ToPixel(TColor c) {
          static_cast<Pixel>(GetBValue(c));
 }
 constexpr Pixel MakePixel(int r, int g, int b) {
-  return static_cast<Pixel>(r & 0xFF) << 16 | static_cast<Pixel>(g & 0xFF) << 8 |
-         static_cast<Pixel>(b & 0xFF);
+  return static_cast<Pixel>(r & 0xFF) << 16 | static_cast<Pixel>(g & 0xFF) << 8 | static_cast<Pixel>(b & 0xFF);
 }
 
 struct TPoint {
@@ -55,24 +54,20 @@ struct TRect {
   int Right = 0;
   int Bottom = 0;
 
-  static TRect FromBounds(int left, int top, int width, int height) {
-    return {left, top, left + width, top + height};
-  }
+  static TRect FromBounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
   int Width() const { return Right - Left; }
   int Height() const { return Bottom - Top; }
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
   TRect Intersect(const TRect& o) const {
-    TRect r{std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right),
-            std::min(Bottom, o.Bottom)};
+    TRect r{std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right), std::min(Bottom, o.Bottom)};
     if (r.IsEmpty()) return {};
     return r;
   }
   TRect Union(const TRect& o) const {
     if (IsEmpty()) return o;
     if (o.IsEmpty()) return *this;
-    return {std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right),
-            std::max(Bottom, o.Bottom)};
+    return {std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right), std::max(Bottom, o.Bottom)};
   }
   bool Overlaps(const TRect& o) const { return !Intersect(o).IsEmpty(); }
   TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }

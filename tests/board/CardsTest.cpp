@@ -15,8 +15,12 @@ class CardsTest : public BoardTest {
   std::vector<bool> LitCards() {
     return {F().Imagekort11->Visible(), F().imagekort22->Visible(), F().Imagekort33->Visible()};
   }
-  bool WaitLitPhase() { return AdvanceUntil([&] { return F().Imagekort11->Visible(); }, 600); }
-  bool WaitDarkPhase() { return AdvanceUntil([&] { return !F().Imagekort11->Visible(); }, 600); }
+  bool WaitLitPhase() {
+    return AdvanceUntil([&] { return F().Imagekort11->Visible(); }, 600);
+  }
+  bool WaitDarkPhase() {
+    return AdvanceUntil([&] { return !F().Imagekort11->Visible(); }, 600);
+  }
   // Past the start-up run of the put-out timer, so that a pointer move starts it.
   void PastStartUpPutOut() {
     drive.Advance(6000 - (Now() - 1000));
@@ -129,8 +133,7 @@ TEST_P(PutOutTest, BlinkingCardsRelightButHeldOnesStayOut) {
   EXPECT_EQ(LitCards(), std::vector<bool>(3, false));
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, PutOutTest,
-                         ::testing::Values(where::kBoardMargin, where::kLogo));
+INSTANTIATE_TEST_SUITE_P(Places, PutOutTest, ::testing::Values(where::kBoardMargin, where::kLogo));
 
 TEST_F(CardsTest, PictureButtonsLightUnderThePointer) {
   PastStartUpPutOut();

@@ -11,7 +11,7 @@ struct SlideCase {
   int level;
   int lastMovingTop;  // the Top after the last 10-pixel step
   int restingTop;
-  int ticksToRest;    // the tick that puts it at rest
+  int ticksToRest;  // the tick that puts it at rest
 };
 
 // Panels 1 to 3 overshoot and are set back, panel 4 lands exactly, panel 5 stops

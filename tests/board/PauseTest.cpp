@@ -225,6 +225,5 @@ TEST_P(CardsComeBackTest, OnlyTheLegalCardsReturnAndBlink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SticksLeft, CardsComeBackTest,
-                         ::testing::Values(ComeBackCase{2, 1, 3, true, true},
-                                           ComeBackCase{2, 2, 2, true, false},
+                         ::testing::Values(ComeBackCase{2, 1, 3, true, true}, ComeBackCase{2, 2, 2, true, false},
                                            ComeBackCase{3, 0, 1, false, false}));

@@ -60,8 +60,8 @@ TEST_F(GameTest, ComputerPlaysItsTableAtEveryPosition) {
     for (int taken : takens) {
       for (int outcome = 0; outcome < outcomes; ++outcome) {
         const int expected = row.Take != 0 ? row.Take : row.RandomFrom + outcome;
-        SCOPED_TRACE("slot " + std::to_string(row.Slot) + ", taken " + std::to_string(taken) +
-                     ", take " + std::to_string(expected));
+        SCOPED_TRACE("slot " + std::to_string(row.Slot) + ", taken " + std::to_string(taken) + ", take " +
+                     std::to_string(expected));
         SetUpPosition(Form(), taken);
         platform.ScriptRandom({outcome});
 
@@ -107,8 +107,11 @@ TEST_F(GameTest, HintLineShowsOnADoubleClickOnTheHiddenSpotOnly) {
   ASSERT_EQ(Form().Panellev1->Top(), 456);
   const int spotX = 728 + 20 + 174, spotY = 8 + 456 + 31;
   // Around the spot on the same ladder panel, nothing happens.
-  for (auto [x, y] : {std::pair{spotX - 3, spotY + 5}, {spotX + 20, spotY + 5}, {spotX + 5, spotY - 3},
-                      {spotX + 5, spotY + 23}, {728 + 20 + 50, spotY + 5}}) {
+  for (auto [x, y] : {std::pair{spotX - 3, spotY + 5},
+                      {spotX + 20, spotY + 5},
+                      {spotX + 5, spotY - 3},
+                      {spotX + 5, spotY + 23},
+                      {728 + 20 + 50, spotY + 5}}) {
     drive.DoubleClick(x, y);
     EXPECT_FALSE(Form().LabelFusk->Visible()) << x << "," << y;
   }

@@ -82,6 +82,5 @@ class GameTest : public ::testing::Test {
 };
 
 inline bool SamePicture(const TImage* a, const TImage* b) {
-  return a->Picture().HasGraphic() && b->Picture().HasGraphic() &&
-         *a->Picture().Bitmap() == *b->Picture().Bitmap();
+  return a->Picture().HasGraphic() && b->Picture().HasGraphic() && *a->Picture().Bitmap() == *b->Picture().Bitmap();
 }

@@ -101,9 +101,7 @@ std::vector<Container> FirstState() {
   return c;
 }
 
-TControl* Find(TMainForm& form, const std::string& name) {
-  return dynamic_cast<TControl*>(form.FindComponent(name));
-}
+TControl* Find(TMainForm& form, const std::string& name) { return dynamic_cast<TControl*>(form.FindComponent(name)); }
 
 }  // namespace
 
@@ -111,9 +109,8 @@ TEST_F(GameTest, FirstStateHasEveryControlInItsPlaceAndOrder) {
   EXPECT_TRUE(Form().UnboundFields().empty());
   for (const Container& c : FirstState()) {
     SCOPED_TRACE(c.Name);
-    auto* container = c.Name == "MainForm"
-                          ? static_cast<TWinControl*>(&Form())
-                          : dynamic_cast<TWinControl*>(Find(Form(), c.Name));
+    auto* container =
+        c.Name == "MainForm" ? static_cast<TWinControl*>(&Form()) : dynamic_cast<TWinControl*>(Find(Form(), c.Name));
     ASSERT_NE(container, nullptr);
     const std::vector<TControl*>& kids = container->Controls();
     ASSERT_EQ(kids.size(), c.Children.size());
@@ -197,9 +194,9 @@ TEST_F(GameTest, WindowFrameIsFixedCentredAndTitled) {
 }
 
 TEST_F(GameTest, LooksOfTheControls) {
-  for (TImage* hand : {Form().Imagenew2, Form().imagestart2, Form().Imagerestart, Form().Imagenew,
-                       Form().Imagekort1, Form().Imagekort2, Form().Imagekort3, Form().Imagekort11,
-                       Form().imagekort22, Form().Imagekort33})
+  for (TImage* hand :
+       {Form().Imagenew2, Form().imagestart2, Form().Imagerestart, Form().Imagenew, Form().Imagekort1,
+        Form().Imagekort2, Form().Imagekort3, Form().Imagekort11, Form().imagekort22, Form().Imagekort33})
     EXPECT_EQ(hand->Cursor, crHandPoint) << hand->Name;
   EXPECT_EQ(Form().Image29->Cursor, crDefault);
   EXPECT_EQ(Form().UrlLabel1->Cursor, 5);
@@ -226,9 +223,12 @@ TEST_F(GameTest, LooksOfTheControls) {
     TTimer* Timer;
     int Interval;
   };
-  for (auto [timer, interval] : {TimerRow{Form().Timerrod, 500}, {Form().TimerSynlig, 50},
-                                 {Form().Timerdator, 2000}, {Form().Timerpanellev, 50},
-                                 {Form().Timerlevtext, 100}, {Form().Timerslackkort, 5000},
+  for (auto [timer, interval] : {TimerRow{Form().Timerrod, 500},
+                                 {Form().TimerSynlig, 50},
+                                 {Form().Timerdator, 2000},
+                                 {Form().Timerpanellev, 50},
+                                 {Form().Timerlevtext, 100},
+                                 {Form().Timerslackkort, 5000},
                                  {Form().Timerstart, 500}})
     EXPECT_EQ(timer->Interval(), interval) << timer->Name;
 }
@@ -236,8 +236,7 @@ TEST_F(GameTest, LooksOfTheControls) {
 TEST_F(GameTest, TabOrderRunsThroughThePushButtonsFromNewGame) {
   std::vector<std::string> order;
   for (TWinControl* c : Form().TabStops()) order.push_back(c->Name);
-  EXPECT_EQ(order, (std::vector<std::string>{"ButtonNew", "valett", "valtva", "valtre",
-                                             "ButtonRestartLevel"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"ButtonNew", "valett", "valtva", "valtre", "ButtonRestartLevel"}));
   EXPECT_EQ(Form().ActiveControl(), Form().ButtonNew);
 }
 

@@ -41,8 +41,7 @@ TEST_F(GameTest, CardsOfferedFollowTheSticksLeft) {
       EXPECT_FALSE(Form().Imagekort11->Visible());
       EXPECT_TRUE(Form().Imagecomputer->Visible());
       // The player's sticks are marked taken, the computer's not yet.
-      for (int i = 21; i < kStickCount; ++i)
-        EXPECT_EQ(StickSlots[i].Shown, i >= before + pick.Card ? 1 : 0) << i;
+      for (int i = 21; i < kStickCount; ++i) EXPECT_EQ(StickSlots[i].Shown, i >= before + pick.Card ? 1 : 0) << i;
       EndPause();
       EXPECT_FALSE(Form().Imagecomputer->Visible());
       for (int i = 0; i < kStickCount; ++i) EXPECT_EQ(StickSlots[i].Shown, Sticks[i] != 0 ? 1 : 0) << i;
@@ -315,8 +314,14 @@ TEST_F(GameTest, AskingForMoreSticksThanAreLeftTakesWhatIsLeft) {
   struct Case {
     int Taken, Choice, TakenAfter, ComputerToMoveAfter;
   };
-  for (Case c : {Case{26, 3, 28, 0}, {27, 2, 28, 0}, {27, 3, 28, 0}, {25, 3, 28, 0}, {24, 3, 27, 1},
-                 {21, 0, 21, 0}, {21, 4, 21, 0}, {21, -1, 21, 0}}) {
+  for (Case c : {Case{26, 3, 28, 0},
+                 {27, 2, 28, 0},
+                 {27, 3, 28, 0},
+                 {25, 3, 28, 0},
+                 {24, 3, 27, 1},
+                 {21, 0, 21, 0},
+                 {21, 4, 21, 0},
+                 {21, -1, 21, 0}}) {
     SCOPED_TRACE(std::to_string(c.Taken) + " taken, asked for " + std::to_string(c.Choice));
     for (int i = 0; i < kStickCount; ++i) Sticks[i] = i < c.Taken ? 0 : i + 1;
     TakenCount = c.Taken;

@@ -82,7 +82,7 @@ TEST(Layout, ErrorsNameTheLineAndTheWord) {
       {"  object X: TImage\n    Left = 'ten'\n  end\n", 4, "ten"},
       {"  object X: TImage\n  end\n  object X: TImage\n  end\n", 5, "X"},
       {"  object Pic: TLabel\n  end\n", 3, "Pic"},  // the form's field is an image
-      {"  object X: TImage\n", 1, "F"},           // the form's end closes X: F is left open
+      {"  object X: TImage\n", 1, "F"},             // the form's end closes X: F is left open
   };
   for (const Case& c : cases) {
     HeadlessPlatform platform;

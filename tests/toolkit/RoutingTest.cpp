@@ -76,13 +76,13 @@ TEST(Routing, ClickGoesToTopmostVisibleControlUnderPointer) {
     int x, y;
     Log expected;
   } cases[] = {
-      {15, 15, {"move Under 5,5", "click Under"}},  // only Under there; Hidden is skipped
-      {40, 40, {"move Over 10,10", "click Over"}},  // the later of two overlapping images
-      {75, 75, {}},                                 // Silent has no handler: nothing passes on
-      {85, 45, {}},                                 // the bare form
+      {15, 15, {"move Under 5,5", "click Under"}},          // only Under there; Hidden is skipped
+      {40, 40, {"move Over 10,10", "click Over"}},          // the later of two overlapping images
+      {75, 75, {}},                                         // Silent has no handler: nothing passes on
+      {85, 45, {}},                                         // the bare form
       {105, 5, {"down Inner", "click Inner", "up Inner"}},  // the panel's child, over Late
-      {110, 30, {}},                                // the panel itself, no handler
-      {95, 5, {"move Late 5,5", "click Late"}},     // left of the panel: Late
+      {110, 30, {}},                                        // the panel itself, no handler
+      {95, 5, {"move Late 5,5", "click Late"}},             // left of the panel: Late
   };
   for (const Case& c : cases) {
     Harness h(kLayout);
@@ -105,7 +105,7 @@ TEST(Routing, CaptureHoldsThePointerWhileTheButtonIsDown) {
   Harness h(kLayout);
   h.drive->MoveTo(15, 15);
   h.drive->Press(15, 15);
-  h.drive->MoveTo(45, 45);  // over Over, but Under holds the capture
+  h.drive->MoveTo(45, 45);   // over Over, but Under holds the capture
   h.drive->Release(45, 45);  // inside Under's rectangle: a click
   EXPECT_EQ(h.form->Log, (Log{"move Under 5,5", "move Under 35,35", "click Under"}));
   h.form->Clear();

@@ -35,8 +35,8 @@ TEST(Timers, TickEveryPeriodAndTogetherInCreationOrder) {
   TimerHarness h;
   h.drive->Advance(300);
   // At 300 both are due: the one created first ticks first.
-  EXPECT_EQ(h.form->Log, (std::vector<std::string>{h.At("Fast", 100), h.At("Fast", 200), h.At("Slow", 300),
-                                                   h.At("Fast", 300)}));
+  EXPECT_EQ(h.form->Log,
+            (std::vector<std::string>{h.At("Fast", 100), h.At("Fast", 200), h.At("Slow", 300), h.At("Fast", 300)}));
 }
 
 TEST(Timers, SwitchingOnARunningTimerKeepsItsPeriod) {
