@@ -182,8 +182,26 @@ TBitmap Background(const std::string& recipe, int w, int h) {
 // SVG rendering through librsvg onto a cairo surface that holds the background.
 
 const char* const kAlarmStyle =
-    ".shadow { fill: #7a0000 !important; stroke: none !important; }\n"
+    ".shadow { fill: #5a0000 !important; fill-opacity: 0.75 !important; stroke: none !important; }\n"
     ".drool { fill: #ff3030 !important; stroke: #b00000 !important; }\n";
+
+// The alarm picture's dark red glow under the figure: a soft ellipse across
+// the ground, clear of the two edge columns on each side.
+void PaintAlarmGlow(cairo_t* cr, int w, int h) {
+  const double cx = w / 2.0, cy = h * 0.84, rx = w * 0.46, ry = h * 0.2;
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_pattern_t* glow = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgba(glow, 0.0, 0.40, 0, 0, 0.85);
+  cairo_pattern_add_color_stop_rgba(glow, 0.45, 0.45, 0, 0, 0.6);
+  cairo_pattern_add_color_stop_rgba(glow, 1.0, 0.55, 0, 0, 0);
+  cairo_set_source(cr, glow);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_pattern_destroy(glow);
+  cairo_restore(cr);
+}
 
 struct Layer {
   fs::path File;
@@ -202,6 +220,7 @@ void RenderLayers(TBitmap& into, const std::vector<Layer>& layers, bool alarmSty
   }
   cairo_surface_mark_dirty(surface);
   cairo_t* cr = cairo_create(surface);
+  if (alarmStyle) PaintAlarmGlow(cr, w, h);
   for (const Layer& layer : layers) {
     GError* err = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(layer.File.c_str(), &err);
