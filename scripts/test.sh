@@ -11,6 +11,7 @@ jobs=$(nproc)
 echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
+scripts/lint.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizer build"
