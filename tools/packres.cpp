@@ -100,10 +100,7 @@ const Scenery kAlarm{{{0.00, {239, 0, 0}},
                      0.676,
                      {196, 40, 40}};
 
-const Scenery kSlate{{{0.00, {123, 133, 165}}, {0.55, {172, 180, 203}}, {0.985, {221, 224, 232}}},
-                     2.0,
-                     2.0,
-                     {0, 0, 0}};
+const Scenery kSlate{{{0.00, {123, 133, 165}}, {0.55, {172, 180, 203}}, {0.985, {221, 224, 232}}}, 2.0, 2.0, {0, 0, 0}};
 
 Rgb SceneryAt(const Scenery& s, double t) {
   if (t >= s.LineFrom && t < s.LineTo) return s.Line;
@@ -137,11 +134,16 @@ constexpr int kSkyMasterHeight = 288;
 // background behind it are the same colour row for row.
 std::vector<Pixel> BackgroundRows(const std::string& kind, int height) {
   const Scenery* s = nullptr;
-  if (kind == "sky") s = &kSky;
-  else if (kind == "skylit") s = &kSkyLit;
-  else if (kind == "alarm") s = &kAlarm;
-  else if (kind == "slate") s = &kSlate;
-  else Fail("unknown background '" + kind + "'");
+  if (kind == "sky")
+    s = &kSky;
+  else if (kind == "skylit")
+    s = &kSkyLit;
+  else if (kind == "alarm")
+    s = &kAlarm;
+  else if (kind == "slate")
+    s = &kSlate;
+  else
+    Fail("unknown background '" + kind + "'");
   if (height < kSkyMasterHeight) {
     std::vector<Pixel> master = SceneryRows(*s, kSkyMasterHeight);
     std::vector<Pixel> rows(height);
@@ -168,8 +170,8 @@ TBitmap Background(const std::string& recipe, int w, int h) {
       Fail("background '" + recipe + "': expected <kind>:<height>:<first row>");
     }
     if (firstRow < 0 || fullHeight <= 0 || firstRow + h > fullHeight)
-      Fail("background '" + recipe + "': rows " + std::to_string(firstRow) + " to " +
-           std::to_string(firstRow + h - 1) + " lie outside its " + std::to_string(fullHeight) + " rows");
+      Fail("background '" + recipe + "': rows " + std::to_string(firstRow) + " to " + std::to_string(firstRow + h - 1) +
+           " lie outside its " + std::to_string(fullHeight) + " rows");
   }
   TBitmap b(w, h);
   std::vector<Pixel> rows = BackgroundRows(kind, fullHeight);
@@ -229,9 +231,8 @@ void RenderLayers(TBitmap& into, const std::vector<Layer>& layers, bool alarmSty
       if (err) g_error_free(err);
       Fail(layer.File.string() + ": " + msg);
     }
-    if (alarmStyle &&
-        !rsvg_handle_set_stylesheet(handle, reinterpret_cast<const guint8*>(kAlarmStyle),
-                                    std::strlen(kAlarmStyle), &err)) {
+    if (alarmStyle && !rsvg_handle_set_stylesheet(handle, reinterpret_cast<const guint8*>(kAlarmStyle),
+                                                  std::strlen(kAlarmStyle), &err)) {
       std::string msg = err ? err->message : "unknown error";
       if (err) g_error_free(err);
       g_object_unref(handle);
@@ -279,8 +280,7 @@ void RenderLayers(TBitmap& into, const std::vector<Layer>& layers, bool alarmSty
     }
   }
   if (seeThrough && !layers.empty())
-    std::fprintf(stderr, "packres: note: %s leaves pixels uncovered; they are white\n",
-                 layers.front().File.c_str());
+    std::fprintf(stderr, "packres: note: %s leaves pixels uncovered; they are white\n", layers.front().File.c_str());
   cairo_surface_destroy(surface);
 }
 
@@ -313,9 +313,7 @@ std::vector<PictureSpec> ReadManifest(const fs::path& file, const fs::path& asse
     std::vector<std::string> tok;
     for (std::string t; ls >> t;) tok.push_back(t);
     if (tok.empty()) continue;
-    auto bad = [&](const std::string& why) -> void {
-      Fail(file.string() + ":" + std::to_string(lineNo) + ": " + why);
-    };
+    auto bad = [&](const std::string& why) -> void { Fail(file.string() + ":" + std::to_string(lineNo) + ": " + why); };
     if (tok.size() < 4) bad("expected: name width height recipe...");
     PictureSpec s;
     s.Line = lineNo;
@@ -689,12 +687,18 @@ int Run(int argc, char** argv) {
       if (i + 1 >= argc) Fail(a + " needs a value");
       return argv[++i];
     };
-    if (a == "--manifest") manifest = next();
-    else if (a == "--assets") assets = next();
-    else if (a == "--layout") layouts.push_back(next());
-    else if (a == "--out") out = next();
-    else if (a == "--contact-sheet") sheet = next();
-    else Fail("unknown argument " + a);
+    if (a == "--manifest")
+      manifest = next();
+    else if (a == "--assets")
+      assets = next();
+    else if (a == "--layout")
+      layouts.push_back(next());
+    else if (a == "--out")
+      out = next();
+    else if (a == "--contact-sheet")
+      sheet = next();
+    else
+      Fail("unknown argument " + a);
   }
   if (manifest.empty() || assets.empty() || (out.empty() && sheet.empty()))
     Fail("usage: packres --manifest FILE --assets DIR [--layout FILE]... (--out FILE | --contact-sheet PNG)");

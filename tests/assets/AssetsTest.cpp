@@ -4,8 +4,8 @@
 
 #include <map>
 #include <optional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "toolkit/Resource.h"
@@ -20,22 +20,18 @@ struct Size {
 
 // Every picture of the window with the size its control expects.
 const Size kPictures[] = {
-    {"level1a", 100, 100},       {"level1b", 100, 100},      {"level1bb", 100, 100},
-    {"level1c", 100, 100},       {"level1d", 100, 100},      {"level2a", 100, 100},
-    {"level2b", 100, 100},       {"level2bb", 100, 100},     {"level2c", 100, 100},
-    {"level2d", 100, 100},       {"level3a", 100, 100},      {"level3b", 100, 100},
-    {"level3bb", 100, 100},      {"level3c", 100, 100},      {"level3d", 100, 100},
-    {"level4a", 100, 100},       {"level4b", 100, 100},      {"level4bb", 100, 100},
-    {"level4c", 100, 100},       {"level4d", 100, 100},      {"level5a", 100, 100},
-    {"level5b", 100, 100},       {"level5bb", 100, 100},     {"level5c", 100, 100},
-    {"level5d", 100, 100},       {"imgbak1", 288, 288},      {"Imagebaklinje", 12, 570},
-    {"Imagebaklev", 240, 569},   {"youwin", 690, 100},       {"Imagepil", 144, 387},
-    {"Imagegoal", 100, 100},     {"Image29", 232, 121},      {"Image30", 232, 121},
-    {"Image31", 232, 121},       {"Imagekort1", 232, 121},   {"Imagekort2", 232, 121},
-    {"Imagekort3", 232, 121},    {"Imagekort11", 232, 121},  {"imagekort22", 232, 121},
-    {"Imagekort33", 232, 121},   {"Imagecomputer", 232, 121}, {"imagewin", 232, 121},
-    {"Imagelose", 232, 121},     {"Imagelogo", 710, 70},     {"imagestart2", 187, 37},
-    {"Imagenew2", 188, 33},      {"Imagerestart", 189, 37},  {"Imagenew", 189, 33},
+    {"level1a", 100, 100},       {"level1b", 100, 100},     {"level1bb", 100, 100},     {"level1c", 100, 100},
+    {"level1d", 100, 100},       {"level2a", 100, 100},     {"level2b", 100, 100},      {"level2bb", 100, 100},
+    {"level2c", 100, 100},       {"level2d", 100, 100},     {"level3a", 100, 100},      {"level3b", 100, 100},
+    {"level3bb", 100, 100},      {"level3c", 100, 100},     {"level3d", 100, 100},      {"level4a", 100, 100},
+    {"level4b", 100, 100},       {"level4bb", 100, 100},    {"level4c", 100, 100},      {"level4d", 100, 100},
+    {"level5a", 100, 100},       {"level5b", 100, 100},     {"level5bb", 100, 100},     {"level5c", 100, 100},
+    {"level5d", 100, 100},       {"imgbak1", 288, 288},     {"Imagebaklinje", 12, 570}, {"Imagebaklev", 240, 569},
+    {"youwin", 690, 100},        {"Imagepil", 144, 387},    {"Imagegoal", 100, 100},    {"Image29", 232, 121},
+    {"Image30", 232, 121},       {"Image31", 232, 121},     {"Imagekort1", 232, 121},   {"Imagekort2", 232, 121},
+    {"Imagekort3", 232, 121},    {"Imagekort11", 232, 121}, {"imagekort22", 232, 121},  {"Imagekort33", 232, 121},
+    {"Imagecomputer", 232, 121}, {"imagewin", 232, 121},    {"Imagelose", 232, 121},    {"Imagelogo", 710, 70},
+    {"imagestart2", 187, 37},    {"Imagenew2", 188, 33},    {"Imagerestart", 189, 37},  {"Imagenew", 189, 33},
     {"Image34", 240, 70},
 };
 
