@@ -6,16 +6,12 @@
 # leaves empty, shows the same picture as the stick below it.
 # Usage: level_win_test.sh PROGRAM WORKDIR
 set -euo pipefail
+. "$(dirname "$0")/xvfb_lib.sh"
 
 program=$1
 work=$2
-rm -rf "$work"
-mkdir -p "$work"
-
 width=976
 height=662
-screen_w=1280
-screen_h=1024
 
 # Client coordinates. Sticks stand at board (8 + 99 c, row top) and the board
 # starts at (8, 8); the card strip starts at (16, 225), its cards at -1, 230, 461.
@@ -28,44 +24,15 @@ card_y=285
 crop=60
 inset=20
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+xvfb_start "$work"
 
-xvfb_pid=
-program_pid=
-cleanup() {
-  if [[ -n "$program_pid" ]]; then kill "$program_pid" 2>/dev/null || true; fi
-  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-[[ -s "$work/display" ]] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} "$program" >"$work/out.txt" 2>"$work/err.txt" &
-program_pid=$!
-id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillock$' | head -n1) ||
-  fail "no window appeared: $(cat "$work/err.txt")"
-[[ -n "$id" ]] || fail "no window id"
-info=$(xwininfo -id "$id")
-field() { awk -F: -v k="$1" '$1 ~ k { gsub(/ /, "", $2); print $2 }' <<<"$info"; }
-[[ "$(field 'Width')" == "$width" && "$(field 'Height')" == "$height" ]] ||
-  fail "window is $(field 'Width') x $(field 'Height')"
-win_x=$(field 'Absolute upper-left X')
-win_y=$(field 'Absolute upper-left Y')
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
+id=$(window_wait Quillock)
+window_check_size "$id" $width $height
+read -r win_x win_y < <(window_origin "$id")
 xdotool windowfocus --sync "$id"
 
-shot() { import -window "$id" "$work/$1.png"; }
+shot() { window_shot "$id" "$work/$1.png"; }
 # cut SHOT NAME X Y: the stick square at client point (X, Y) + inset.
 cut() {
   convert "$work/$1.png" -crop "${crop}x${crop}+$(($3 + inset))+$(($4 + inset))" +repage "$work/$2.png"
@@ -128,9 +95,5 @@ same row2_after row3_after || fail "the third row's stick differs from the one b
 # And the new level's stick is not level 1's.
 ! same row3_after ref2 || fail "the fourth row still shows level 1's sticks (see $work/won.png)"
 
-kill -TERM "$program_pid"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[[ $status -eq 0 ]] || fail "the program exited with $status: $(cat "$work/err.txt")"
+program_stop program
 echo "level win test passed after $moves picks"

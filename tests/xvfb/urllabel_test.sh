@@ -4,17 +4,13 @@
 # address to the desktop's opener as one argument.
 # Usage: urllabel_test.sh PROGRAM WORKDIR MAKER_URL
 set -euo pipefail
+. "$(dirname "$0")/xvfb_lib.sh"
 
 program=$1
 work=$2
 url=$3
-rm -rf "$work"
-mkdir -p "$work/bin"
-
 width=976
 height=662
-screen_w=1280
-screen_h=1024
 # A point inside the label, in client coordinates (the label starts at 793, 615).
 label_x=800
 label_y=624
@@ -24,29 +20,8 @@ host=${url#*://}
 host=${host%%[/?#]*}
 host=${host##*@}
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-xvfb_pid=
-program_pid=
-cleanup() {
-  if [[ -n "$program_pid" ]]; then kill "$program_pid" 2>/dev/null || true; fi
-  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-[[ -s "$work/display" ]] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+xvfb_start "$work"
+mkdir -p "$work/bin"
 
 # The desktop's opener is ours here: it writes down each argument it is given, one per line.
 cat >"$work/bin/xdg-open" <<EOF
@@ -58,17 +33,10 @@ export PATH="$work/bin:$PATH"
 
 # The desktop libraries keep caches to the end of the process; only our own code is
 # checked for leaks, in the headless tests.
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} "$program" >"$work/out.txt" 2>"$work/err.txt" &
-program_pid=$!
-id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillock$' | head -n1) ||
-  fail "no window appeared: $(cat "$work/err.txt")"
-[[ -n "$id" ]] || fail "no window id"
-info=$(xwininfo -id "$id")
-field() { awk -F: -v k="$1" '$1 ~ k { gsub(/ /, "", $2); print $2 }' <<<"$info"; }
-[[ "$(field 'Width')" == "$width" && "$(field 'Height')" == "$height" ]] ||
-  fail "window is $(field 'Width') x $(field 'Height')"
-x=$(field 'Absolute upper-left X')
-y=$(field 'Absolute upper-left Y')
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
+id=$(window_wait Quillock)
+window_check_size "$id" $width $height
+read -r x y < <(window_origin "$id")
 xdotool windowfocus --sync "$id"
 
 # Right click on the label; the menu opens at the pointer and its one item "Copy"
@@ -103,9 +71,5 @@ sleep 0.3
 [[ -s "$work/opened.txt" ]] || fail "a click on the label opened nothing"
 [[ "$(cat "$work/opened.txt")" == "$url" ]] || fail "the opener was given: $(cat "$work/opened.txt")"
 
-kill -TERM "$program_pid"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[[ $status -eq 0 ]] || fail "the program exited with $status: $(cat "$work/err.txt")"
+program_stop program
 echo "link label test passed: copied '$copied', opened '$url'"
