@@ -84,6 +84,14 @@ void TControl::SetVisible(bool v) {
   } else {
     Invalidate();
     visible_ = false;
+    // A hidden control gives up the keyboard focus, if it or a child held it.
+    if (TForm* form = OwningForm(); form != nullptr && IsWindowed()) {
+      for (const TControl* c = form->ActiveControl(); c != nullptr; c = c->Parent())
+        if (c == this) {
+          form->SetActiveControl(nullptr);
+          break;
+        }
+    }
   }
 }
 

@@ -280,13 +280,17 @@ void TForm::HandleMouseDown(TMouseButton button, int x, int y, TShiftState shift
     return;
   }
   if (button != TMouseButton::mbLeft) {
+    lastPressWindow_ = nullptr;  // another button breaks a double click
     TControl* target = ControlAtWindowPos(x, y);
     TPoint o = target->WindowOrigin();
     target->MouseDown(button, shift | (button == TMouseButton::mbRight ? ssRight : ssMiddle), x - o.X, y - o.Y);
     return;
   }
   TControl* target = capture_ != nullptr ? capture_ : ControlAtWindowPos(x, y);
-  bool isDouble = target == lastPressControl_ && timeMs - lastPressMs_ <= kDoubleClickMs &&
+  // The desktop tells a double click per window: a second press in the same panel or
+  // window counts, whichever of its pictures it lands on.
+  TWinControl* window = target->IsWindowed() ? static_cast<TWinControl*>(target) : target->Parent();
+  bool isDouble = window == lastPressWindow_ && timeMs - lastPressMs_ <= kDoubleClickMs &&
                   std::abs(x - lastPressPos_.X) <= kDoubleClickBox && std::abs(y - lastPressPos_.Y) <= kDoubleClickBox;
   capture_ = target;
   pressTarget_ = target;
@@ -295,14 +299,14 @@ void TForm::HandleMouseDown(TMouseButton button, int x, int y, TShiftState shift
     // The second press of a double click: no click on its release, and a third
     // press starts afresh.
     pressIsClick_ = false;
-    lastPressControl_ = nullptr;
+    lastPressWindow_ = nullptr;
     target->DblClick();
     target->MouseDown(button, shift | ssLeft | ssDouble, x - o.X, y - o.Y);
   } else {
     pressIsClick_ = true;
     lastPressMs_ = timeMs;
     lastPressPos_ = {x, y};
-    lastPressControl_ = target;
+    lastPressWindow_ = window;
     target->MouseDown(button, shift | ssLeft, x - o.X, y - o.Y);
   }
 }

@@ -157,7 +157,7 @@ class TForm : public TWinControl {
   bool pressIsClick_ = false;
   int64_t lastPressMs_ = -1000000;
   TPoint lastPressPos_{-100, -100};
-  TControl* lastPressControl_ = nullptr;
+  TWinControl* lastPressWindow_ = nullptr;
   TCursor cursor_ = crDefault;
   TWinControl* active_ = nullptr;
 

@@ -190,8 +190,10 @@ TEST_F(CardsTest, PictureButtonsClickOnlyWhileLit) {
   EXPECT_EQ(Left(), 4);
   EXPECT_FALSE(F().Imagelose->Visible());
 
-  // Lit: the click restarts the level, and the picture stays lit.
+  // Lit: the click restarts the level, and the picture stays lit. (A moment
+  // passes first, or the two presses would make one double click.)
   MoveTo(where::kBareWindow);
+  drive.Advance(600);
   Click(where::kRestartButton);
   EXPECT_EQ(Left(), 7);
   EXPECT_TRUE(F().Imagelose->Visible());
@@ -207,6 +209,7 @@ TEST_F(CardsTest, PictureButtonsClickOnlyWhileLit) {
   drive.Release(where::kNewButton.X, where::kNewButton.Y);
   EXPECT_EQ(Left(), 4);
   MoveTo(where::kBareWindow);
+  drive.Advance(600);
   Click(where::kNewButton);
   EXPECT_EQ(Left(), 7);
   EXPECT_TRUE(F().Imagenew->Visible());

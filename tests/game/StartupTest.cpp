@@ -161,7 +161,8 @@ TEST_F(GameTest, FirstFrameShowsTheBoard) {
   const Surface& frame = drive.Frame();
   ASSERT_EQ(frame.Width, 976);
   ASSERT_EQ(frame.Height, 662);
-  std::ofstream("/tmp/game/first.png", std::ios::binary) << frame.ToBitmap().ToPng();
+  // Kept beside the test (its working directory is the build's) for a look by eye.
+  std::ofstream("first-frame.png", std::ios::binary) << frame.ToBitmap().ToPng();
 
   // Nothing covers the gap between the board and the ladder: the window's black.
   EXPECT_EQ(frame.At(722, 300), ToPixel(clBlack));

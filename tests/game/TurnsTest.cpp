@@ -253,16 +253,18 @@ TEST_F(GameTest, PushButtonsWorkFromTheKeyboardThoughOutOfView) {
   EndPause();
   EXPECT_EQ(OfferedButtons(), "123");
 
-  drive.Key(TKey::Tab, ssShift);
+  // The pressed button was hidden in the pause and gave up the focus: Tab starts
+  // again from the first stop.
+  EXPECT_EQ(Form().ActiveControl(), nullptr);
+  drive.Key(TKey::Tab);
+  drive.Key(TKey::Tab);
   EXPECT_EQ(Form().ActiveControl(), Form().valett);
   drive.Key(TKey::Space);  // takes 1, the computer 2
   EXPECT_EQ(TakenCount, 27);
   EndPause();
   EXPECT_EQ(OfferedButtons(), "1");
 
-  // Back past "New Game", wrapping round to "Restart level".
-  drive.Key(TKey::Tab, ssShift);
-  EXPECT_EQ(Form().ActiveControl(), Form().ButtonNew);
+  // Backwards from nothing focused: the last stop, "Restart level".
   drive.Key(TKey::Tab, ssShift);
   EXPECT_EQ(Form().ActiveControl(), Form().ButtonRestartLevel);
   drive.Key(TKey::Space);
@@ -279,6 +281,7 @@ TEST_F(GameTest, PushButtonsWorkFromTheKeyboardThoughOutOfView) {
   ASSERT_EQ(TakenCount, 24);
   // In the computer's pause only the two game buttons are left to reach.
   drive.Key(TKey::Tab, ssShift);
+  EXPECT_EQ(Form().ActiveControl(), Form().ButtonRestartLevel);
   drive.Key(TKey::Tab, ssShift);
   EXPECT_EQ(Form().ActiveControl(), Form().ButtonNew);
   drive.Key(TKey::Space);
@@ -336,6 +339,26 @@ TEST_F(GameTest, AskingForMoreSticksThanAreLeftTakesWhatIsLeft) {
   for (int i = 0; i < kStickCount; ++i) Sticks[i] = i < 26 ? 0 : i + 1;
   TakenCount = 26;
   Form().valtreClick(nullptr);
+  EXPECT_TRUE(Form().Imagelose->Visible());
+  EXPECT_EQ(TakenCount, 21);
+}
+
+TEST_F(GameTest, FastDoubleClickOnACardIsOnePick) {
+  PickCard(1);  // 6 left: the computer takes 1
+  EndPause();
+  PickCard(3);  // 2 left: the computer takes 1
+  EndPause();
+  ASSERT_EQ(SticksLeft(), 1);
+  // Past the start-up put-out, come onto lit card 1 while the blink shows it.
+  drive.Advance(5000);
+  while (!Form().Imagekort11->Visible()) drive.Advance(50);
+  drive.MoveTo(spot::kCardX[1], spot::kCardY);
+  ASSERT_TRUE(Form().Imagekort11->Visible());
+  ASSERT_GT(Form().Timerstart->DueMs() - platform.NowMs(), 100);
+  // The first click takes the last stick; the new round shows card 1 unlit under the
+  // pointer, and the second press lands on it. It is the double click's press, no pick.
+  drive.DoubleClick(spot::kCardX[1], spot::kCardY);
+  ASSERT_FALSE(Form().Imagekort11->Visible());
   EXPECT_TRUE(Form().Imagelose->Visible());
   EXPECT_EQ(TakenCount, 21);
 }

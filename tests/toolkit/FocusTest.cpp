@@ -90,6 +90,22 @@ TEST(Focus, ArrowsMoveAmongSiblings) {
   EXPECT_EQ(h.form->Log, std::vector<std::string>{"click B2"});
 }
 
+TEST(Focus, AHiddenButtonGivesUpTheFocus) {
+  Harness h(kLayout);
+  h.drive->Key(TKey::Tab);
+  ASSERT_EQ(Focused(h), "B2");
+  h.form->Get<TButton>("B2")->Hide();
+  EXPECT_EQ(Focused(h), "-");
+  h.drive->Key(TKey::Enter);  // nothing has the focus: nothing is pressed
+  EXPECT_TRUE(h.form->Log.empty());
+  h.form->Get<TButton>("B2")->Show();
+  h.drive->Key(TKey::Tab);
+  EXPECT_EQ(Focused(h), "B1");
+  // Hiding a panel takes the focus from the button inside it.
+  h.form->Get<TPanel>("Left")->Hide();
+  EXPECT_EQ(Focused(h), "-");
+}
+
 TEST(Focus, ClickingAButtonFocusesAndClicksIt) {
   Harness h(kLayout);
   h.drive->Click(160, 10);

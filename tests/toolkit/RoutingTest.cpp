@@ -133,6 +133,15 @@ TEST(Routing, DoubleClickRaisesDblClickAndNoSecondClick) {
   EXPECT_EQ(h.form->Log, (Log{"down Inner", "click Inner", "up Inner"}));
 }
 
+TEST(Routing, DoubleClickIsToldPerWindowNotPerPicture) {
+  Harness h(kLayout);
+  // Under ends where Over begins: the second press lands on Over, in the same window.
+  h.drive->Click(29, 40);
+  h.drive->Advance(100);
+  h.drive->Click(30, 40);
+  EXPECT_EQ(h.form->Log, (Log{"move Under 19,30", "click Under", "move Over 0,10"}));
+}
+
 TEST(Routing, SlowSecondPressIsTwoClicks) {
   Harness h(kLayout);
   h.drive->Click(105, 5);
