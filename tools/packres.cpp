@@ -377,15 +377,15 @@ class Renderer {
 
   const TBitmap& Get(const std::string& name) {
     if (auto it = done_.find(name); it != done_.end()) return it->second;
-    const PictureSpec* spec = nullptr;
+    const PictureSpec* recipe = nullptr;
     for (const PictureSpec& s : specs_)
-      if (s.Name == name) spec = &s;
-    if (!spec) Fail("no picture named '" + name + "'");
+      if (s.Name == name) recipe = &s;
+    if (!recipe) Fail("no picture named '" + name + "'");
     if (busy_.count(name)) Fail("picture '" + name + "' is derived from itself");
     busy_.insert(name);
-    TBitmap b = Make(*spec);
+    TBitmap b = Make(*recipe);
     busy_.erase(name);
-    if (b.Width() != spec->Width || b.Height() != spec->Height)
+    if (b.Width() != recipe->Width || b.Height() != recipe->Height)
       Fail(name + ": made at " + std::to_string(b.Width()) + "x" + std::to_string(b.Height()));
     return done_.emplace(name, std::move(b)).first->second;
   }
