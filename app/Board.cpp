@@ -52,12 +52,7 @@ void TMainForm::TimerrodTimer(TObject* /*Sender*/) {
 
 void TMainForm::TimerdatorTimer(TObject* /*Sender*/) {
   Timerdator->SetEnabled(false);
-  valett->Show();
-  valtva->Show();
-  valtre->Show();
-  Imagekort1->Show();
-  Imagekort2->Show();
-  Imagekort3->Show();
+  ShowChoices();
   Imagekort11->Hide();
   imagekort22->Hide();
   Imagekort33->Hide();

@@ -159,6 +159,13 @@ class TMainForm : public TForm {
   void Imagenew2MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void ImagebaklinjeMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void ImagelogoMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+
+ private:
+  // Brings back the three push buttons and the three cards; RefreshBoard then
+  // hides those that the sticks left make illegal.
+  void ShowChoices();
+  // Hides the push buttons, the cards and the lit cards.
+  void HideChoices();
 };
 
 extern TMainForm* MainForm;

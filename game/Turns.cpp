@@ -23,19 +23,28 @@ constexpr LevelPictures kLevelPictures[kPictureLevels] = {
     {&TMainForm::level5a, &TMainForm::level5b, &TMainForm::level5c, &TMainForm::level5d, &TMainForm::Panellev5},
 };
 
-void HideEveryChoice(TMainForm& form) {
-  form.valett->Hide();
-  form.valtva->Hide();
-  form.valtre->Hide();
-  form.Imagekort1->Hide();
-  form.Imagekort2->Hide();
-  form.Imagekort3->Hide();
-  form.Imagekort11->Hide();
-  form.imagekort22->Hide();
-  form.Imagekort33->Hide();
+}  // namespace
+
+void TMainForm::ShowChoices() {
+  valett->Show();
+  valtva->Show();
+  valtre->Show();
+  Imagekort1->Show();
+  Imagekort2->Show();
+  Imagekort3->Show();
 }
 
-}  // namespace
+void TMainForm::HideChoices() {
+  valett->Hide();
+  valtva->Hide();
+  valtre->Hide();
+  Imagekort1->Hide();
+  Imagekort2->Hide();
+  Imagekort3->Hide();
+  Imagekort11->Hide();
+  imagekort22->Hide();
+  Imagekort33->Hide();
+}
 
 void TMainForm::FormCreate(TObject*) {
   Randomize();
@@ -71,7 +80,7 @@ void TMainForm::RefreshBoard() {
     imagekort22->Hide();
     Imagekort33->Hide();
   }
-  if (Sticks[27] == 0) HideEveryChoice(*this);
+  if (Sticks[27] == 0) HideChoices();
 }
 
 void TMainForm::PlayTurn() {
@@ -86,7 +95,7 @@ void TMainForm::PlayTurn() {
     Timerdator->SetEnabled(true);
   } else if (ComputerToMove == 1) {
     RefreshBoard();  // the player's sticks shrink away
-    HideEveryChoice(*this);
+    HideChoices();
     // Its tick ends the computer's pause and shows the computer's sticks go.
     Timerdator->SetEnabled(true);
     ComputerMove();
@@ -115,12 +124,7 @@ void TMainForm::PlayTurn() {
   // Round end: the next round of the current level, the player to move.
   Timerrod->SetEnabled(false);
   Imagerod->Hide();
-  valett->Show();
-  valtva->Show();
-  valtre->Show();
-  Imagekort1->Show();
-  Imagekort2->Show();
-  Imagekort3->Show();
+  ShowChoices();
   TakenCount = LevelStartIndex(Level);
   for (int32_t i = TakenCount; i < kStickCount; ++i) Sticks[i] = i + 1;
   RefreshBoard();

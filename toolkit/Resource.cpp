@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "toolkit/Bytes.h"
+
 // The packed resource, linked into the program by the asset pipeline. Programs built
 // without it (the toolkit's own tests) see an empty resource.
 extern "C" {
@@ -18,21 +20,6 @@ const Pixel kStandard16[16] = {
 
 namespace {
 
-uint32_t U32(std::string_view s, size_t at) {
-  if (at + 4 > s.size()) throw std::runtime_error("resource is truncated");
-  return static_cast<uint32_t>(static_cast<uint8_t>(s[at])) |
-         static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
-}
-uint16_t U16(std::string_view s, size_t at) {
-  if (at + 2 > s.size()) throw std::runtime_error("resource is truncated");
-  return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8);
-}
-void Put32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 // The 40-byte header and the two 1-bit or 4-bit planes of an icon or cursor image.
 struct DibPlanes {
   int Bits = 0;
@@ -42,9 +29,10 @@ struct DibPlanes {
 };
 
 std::optional<DibPlanes> ReadDib(std::string_view f, size_t at, int bits) {
-  if (at + 40 > f.size() || U32(f, at) != 40) return std::nullopt;
-  if (static_cast<int32_t>(U32(f, at + 4)) != 32 || static_cast<int32_t>(U32(f, at + 8)) != 64) return std::nullopt;
-  if (U16(f, at + 14) != bits) return std::nullopt;
+  if (at + 40 > f.size() || ReadU32(f, at) != 40) return std::nullopt;
+  if (static_cast<int32_t>(ReadU32(f, at + 4)) != 32 || static_cast<int32_t>(ReadU32(f, at + 8)) != 64)
+    return std::nullopt;
+  if (ReadU16(f, at + 14) != bits) return std::nullopt;
   DibPlanes p;
   p.Bits = bits;
   p.Palette = at + 40;
@@ -72,19 +60,19 @@ int ColorIndex(std::string_view f, const DibPlanes& p, int x, int y) {
 Resource Resource::Parse(std::string_view blob) {
   Resource r;
   if (blob.empty()) return r;
-  if (blob.size() < 12 || blob.substr(0, 4) != "QRES" || U32(blob, 4) != 1)
+  if (blob.size() < 12 || blob.substr(0, 4) != "QRES" || ReadU32(blob, 4) != 1)
     throw std::runtime_error("not a resource pack");
-  uint32_t count = U32(blob, 8);
+  uint32_t count = ReadU32(blob, 8);
   size_t at = 12;
   for (uint32_t i = 0; i < count; ++i) {
     if (at + 3 > blob.size()) throw std::runtime_error("resource is truncated");
     auto kind = static_cast<ResourceKind>(static_cast<uint8_t>(blob[at]));
-    uint16_t nameLen = U16(blob, at + 1);
+    uint16_t nameLen = ReadU16(blob, at + 1);
     at += 3;
     if (at + nameLen > blob.size()) throw std::runtime_error("resource is truncated");
     std::string name(blob.substr(at, nameLen));
     at += nameLen;
-    uint32_t len = U32(blob, at);
+    uint32_t len = ReadU32(blob, at);
     at += 4;
     if (at + len > blob.size()) throw std::runtime_error("resource is truncated");
     r.entries_.push_back({kind, name, std::string(blob.substr(at, len))});
@@ -95,14 +83,14 @@ Resource Resource::Parse(std::string_view blob) {
 
 std::string Resource::Serialize() const {
   std::string s = "QRES";
-  Put32(s, 1);
-  Put32(s, static_cast<uint32_t>(entries_.size()));
+  PutU32(s, 1);
+  PutU32(s, static_cast<uint32_t>(entries_.size()));
   for (const Entry& e : entries_) {
     s.push_back(static_cast<char>(e.Kind));
     s.push_back(static_cast<char>(e.Name.size() & 0xFF));
     s.push_back(static_cast<char>(e.Name.size() >> 8));
     s += e.Name;
-    Put32(s, static_cast<uint32_t>(e.Data.size()));
+    PutU32(s, static_cast<uint32_t>(e.Data.size()));
     s += e.Data;
   }
   return s;
@@ -151,8 +139,8 @@ const Resource& Resource::Program() {
 
 std::optional<IconImage> DecodeIcon(std::string_view f) {
   // Header: reserved 0, type 1 (icon), one image.
-  if (f.size() < 22 || U16(f, 0) != 0 || U16(f, 2) != 1 || U16(f, 4) != 1) return std::nullopt;
-  size_t offset = U32(f, 18);
+  if (f.size() < 22 || ReadU16(f, 0) != 0 || ReadU16(f, 2) != 1 || ReadU16(f, 4) != 1) return std::nullopt;
+  size_t offset = ReadU32(f, 18);
   std::optional<DibPlanes> p = ReadDib(f, offset, 4);
   if (!p) return std::nullopt;
   IconImage img;
@@ -172,11 +160,11 @@ std::optional<IconImage> DecodeIcon(std::string_view f) {
 
 std::optional<CursorImage> DecodeCursor(std::string_view f) {
   // Header: reserved 0, type 2 (cursor), one image; the entry holds the hot spot.
-  if (f.size() < 22 || U16(f, 0) != 0 || U16(f, 2) != 2 || U16(f, 4) != 1) return std::nullopt;
+  if (f.size() < 22 || ReadU16(f, 0) != 0 || ReadU16(f, 2) != 2 || ReadU16(f, 4) != 1) return std::nullopt;
   CursorImage img;
-  img.HotX = U16(f, 10);
-  img.HotY = U16(f, 12);
-  size_t offset = U32(f, 18);
+  img.HotX = ReadU16(f, 10);
+  img.HotY = ReadU16(f, 12);
+  size_t offset = ReadU32(f, 18);
   std::optional<DibPlanes> p = ReadDib(f, offset, 1);
   if (!p) return std::nullopt;
   img.Pixels.resize(32 * 32);

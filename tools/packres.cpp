@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/Bytes.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Resource.h"
 
@@ -489,29 +490,20 @@ std::vector<std::string> ReadLines(const fs::path& file) {
   return lines;
 }
 
-void Put16(std::string& s, unsigned v) {
-  s += static_cast<char>(v & 0xFF);
-  s += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
-
 // The information header of an icon or cursor image: the height counts the
 // colour image and the mask together.
 void PutIconInfoHeader(std::string& s, int bitCount, uint32_t imageBytes) {
-  Put32(s, 40);
-  Put32(s, 32);
-  Put32(s, 64);
-  Put16(s, 1);
-  Put16(s, bitCount);
-  Put32(s, 0);
-  Put32(s, imageBytes);
-  Put32(s, 0);
-  Put32(s, 0);
-  Put32(s, 0);
-  Put32(s, 0);
+  PutU32(s, 40);
+  PutU32(s, 32);
+  PutU32(s, 64);
+  PutU16(s, 1);
+  PutU16(s, bitCount);
+  PutU32(s, 0);
+  PutU32(s, imageBytes);
+  PutU32(s, 0);
+  PutU32(s, 0);
+  PutU32(s, 0);
+  PutU32(s, 0);
 }
 
 // 32 rows bottom-up, 4 bytes a row; a set bit leaves the pixel out.
@@ -537,17 +529,17 @@ std::string MakeIcon(const fs::path& file) {
   }
   const uint32_t imageBytes = 40 + 64 + 512 + 128;
   std::string s;
-  Put16(s, 0);
-  Put16(s, 1);  // icon
-  Put16(s, 1);  // one image
+  PutU16(s, 0);
+  PutU16(s, 1);  // icon
+  PutU16(s, 1);  // one image
   s += static_cast<char>(32);
   s += static_cast<char>(32);
   s += static_cast<char>(16);
   s += static_cast<char>(0);
-  Put16(s, 1);
-  Put16(s, 4);
-  Put32(s, imageBytes);
-  Put32(s, 22);
+  PutU16(s, 1);
+  PutU16(s, 4);
+  PutU32(s, imageBytes);
+  PutU32(s, 22);
   PutIconInfoHeader(s, 4, 512 + 128);
   for (Pixel p : kStandard16) {
     s += static_cast<char>(Blue(p));
@@ -582,20 +574,20 @@ std::string MakeCursor(const fs::path& file) {
   }
   const uint32_t imageBytes = 40 + 8 + 128 + 128;
   std::string s;
-  Put16(s, 0);
-  Put16(s, 2);  // cursor
-  Put16(s, 1);
+  PutU16(s, 0);
+  PutU16(s, 2);  // cursor
+  PutU16(s, 1);
   s += static_cast<char>(32);
   s += static_cast<char>(32);
   s += static_cast<char>(2);
   s += static_cast<char>(0);
-  Put16(s, hotX);
-  Put16(s, hotY);
-  Put32(s, imageBytes);
-  Put32(s, 22);
+  PutU16(s, hotX);
+  PutU16(s, hotY);
+  PutU32(s, imageBytes);
+  PutU32(s, 22);
   PutIconInfoHeader(s, 1, 128 + 128);
-  Put32(s, 0x00000000);  // black
-  Put32(s, 0x00FFFFFF);  // white
+  PutU32(s, 0x00000000);  // black
+  PutU32(s, 0x00FFFFFF);  // white
   for (int y = 31; y >= 0; --y) {
     uint32_t bits = 0;
     for (int x = 0; x < 32; ++x)
