@@ -67,7 +67,8 @@ void TApplication::Dispatch(const PlatformEvent& ev) {
     case K::MouseMove: mainForm_->HandleMouseMove(ev.X, ev.Y, ev.Shift); break;
     case K::MouseDown: mainForm_->HandleMouseDown(ev.Button, ev.X, ev.Y, ev.Shift, ev.TimeMs); break;
     case K::MouseUp: mainForm_->HandleMouseUp(ev.Button, ev.X, ev.Y, ev.Shift); break;
-    case K::KeyDown: mainForm_->HandleKey(ev.Key, ev.Shift); break;
+    case K::KeyDown: mainForm_->HandleKey(ev.Key, ev.Shift, ev.Repeat); break;
+    case K::KeyUp: mainForm_->HandleKeyUp(ev.Key, ev.Shift); break;
     case K::Activate: mainForm_->Activate(); break;
     case K::Expose: mainForm_->InvalidateAll(); break;
     case K::Quit: Terminate(); break;
@@ -107,11 +108,22 @@ std::vector<TRect> TApplication::PaintPending() {
   return rects;
 }
 
+void TApplication::RunPass() {
+  // As on the desktop the game was made for, a timer ticks only once no input
+  // waits: a click made while the program could not run (it was stopped, or a
+  // handler was slow) is handled on the board it was aimed at.
+  for (const PlatformEvent& ev : platform_->QueuedEvents()) {
+    if (terminated_) break;
+    Dispatch(ev);
+  }
+  if (!terminated_) RunDueTimers();
+  PaintPending();
+}
+
 void TApplication::Run() {
   ShowMainForm();
   while (!terminated_) {
-    RunDueTimers();
-    PaintPending();
+    RunPass();
     if (terminated_) break;
     std::optional<PlatformEvent> ev = platform_->WaitEvent(NextDeadline());
     if (ev) Dispatch(*ev);

@@ -84,14 +84,7 @@ void TControl::SetVisible(bool v) {
   } else {
     Invalidate();
     visible_ = false;
-    // A hidden control gives up the keyboard focus, if it or a child held it.
-    if (TForm* form = OwningForm(); form != nullptr && IsWindowed()) {
-      for (const TControl* c = form->ActiveControl(); c != nullptr; c = c->Parent())
-        if (c == this) {
-          form->SetActiveControl(nullptr);
-          break;
-        }
-    }
+    if (TForm* form = OwningForm(); form != nullptr && form != this) form->ControlHidden(this);
   }
 }
 
@@ -99,6 +92,13 @@ void TControl::SetEnabled(bool v) {
   if (v == enabled_) return;
   enabled_ = v;
   Invalidate();
+  if (TForm* form = OwningForm(); !v && form != nullptr && form != this) form->ControlDisabled(this);
+}
+
+bool TControl::Holds(const TControl* c) const {
+  for (; c != nullptr; c = c->parent_)
+    if (c == this) return true;
+  return false;
 }
 
 bool TControl::Showing() const {

@@ -113,6 +113,12 @@ class TControl : public TComponent {
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void Click();
   virtual void DblClick();
+  // The control held the pointer capture and lost it before the release (it was
+  // hidden or disabled, or a popup menu opened): it is left as if the button had
+  // gone up elsewhere.
+  virtual void CaptureLost() {}
+  // This control, or one inside it.
+  bool Holds(const TControl* c) const;
 
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
 

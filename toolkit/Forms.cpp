@@ -40,6 +40,7 @@ TForm::~TForm() {
   capture_ = nullptr;
   pressTarget_ = nullptr;
   active_ = nullptr;
+  spaceButton_ = nullptr;
   popup_ = nullptr;
 }
 
@@ -171,6 +172,10 @@ void TForm::Paint(TCanvas& canvas) {
 void TForm::ShowPopup(TPopupMenu* menu, int x, int y) {
   ClosePopup();
   if (menu == nullptr || menu->Items().empty()) return;
+  // The menu takes the pointer and the keyboard: a press held on a control, or a
+  // button held down by Space, ends here without a click.
+  CancelCapture();
+  ReleaseSpaceButton();
   popup_ = menu;
   popupHot_ = -1;
   TRect r = PopupItemRect(0);
@@ -238,6 +243,23 @@ void TForm::PaintPopup(TCanvas& canvas) {
 // --- pointer ---
 
 TControl* TForm::ControlAtWindowPos(int x, int y) { return ControlAtPos(x, y); }
+
+void TForm::CancelCapture() {
+  TControl* held = capture_;
+  capture_ = nullptr;
+  pressTarget_ = nullptr;
+  pressIsClick_ = false;
+  if (held != nullptr) held->CaptureLost();
+}
+
+void TForm::ControlHidden(TControl* c) {
+  if (c->Holds(capture_)) CancelCapture();
+  if (c->Holds(active_)) SetActiveControl(nullptr);
+}
+
+void TForm::ControlDisabled(TControl* c) {
+  if (c->Holds(capture_)) CancelCapture();
+}
 
 void TForm::UpdateCursor(int x, int y) {
   TControl* c = capture_ != nullptr ? capture_ : ControlAtWindowPos(x, y);
@@ -354,6 +376,8 @@ std::vector<TWinControl*> TForm::TabStops() const {
 
 void TForm::SetActiveControl(TWinControl* c) {
   if (c == active_) return;
+  // A button held down by Space comes up unpressed when the focus leaves it.
+  ReleaseSpaceButton();
   TWinControl* old = active_;
   active_ = c;
   if (old != nullptr) old->Invalidate();
@@ -366,7 +390,18 @@ void TForm::Activate() {
   SetActiveControl(stops.empty() ? nullptr : stops.front());
 }
 
-void TForm::HandleKey(TKey key, TShiftState shift) {
+void TForm::ReleaseSpaceButton() {
+  TButton* button = spaceButton_;
+  spaceButton_ = nullptr;
+  if (button != nullptr) button->SetPushed(false);
+}
+
+TButton* TForm::FocusedButton() const {
+  auto* button = dynamic_cast<TButton*>(active_);
+  return button != nullptr && button->CanFocus() ? button : nullptr;
+}
+
+void TForm::HandleKey(TKey key, TShiftState shift, bool repeat) {
   if (popup_ != nullptr) {
     if (key == TKey::Escape) ClosePopup();
     return;
@@ -403,9 +438,29 @@ void TForm::HandleKey(TKey key, TShiftState shift) {
       break;
     }
     case TKey::Enter:
-    case TKey::Space:
-      if (auto* button = dynamic_cast<TButton*>(active_); button != nullptr && button->CanFocus()) button->Click();
+      // A push button is pressed once however long the key is held: Enter on its
+      // first press, Space when it comes up (below); repeats press nothing.
+      if (TButton* button = FocusedButton(); button != nullptr && !repeat) button->Click();
       break;
-    default: break;
+    case TKey::Space:
+      if (TButton* button = FocusedButton(); button != nullptr && !repeat) {
+        ReleaseSpaceButton();
+        spaceButton_ = button;
+        button->SetPushed(true);
+      }
+      break;
+    case TKey::Escape: break;
+    default:
+      if (!repeat) ShortcutKey(key, shift);
+      break;
   }
+}
+
+void TForm::HandleKeyUp(TKey key, TShiftState shift) {
+  (void)shift;
+  if (key != TKey::Space || spaceButton_ == nullptr) return;
+  TButton* button = spaceButton_;
+  ReleaseSpaceButton();
+  // It may have been hidden or disabled while held: then it is not pressed.
+  if (button == FocusedButton()) button->Click();
 }

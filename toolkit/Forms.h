@@ -76,11 +76,20 @@ class TForm : public TWinControl {
   void HandleMouseMove(int x, int y, TShiftState shift);
   void HandleMouseDown(TMouseButton button, int x, int y, TShiftState shift, int64_t timeMs);
   void HandleMouseUp(TMouseButton button, int x, int y, TShiftState shift);
-  void HandleKey(TKey key, TShiftState shift);
+  // A key going down; repeat marks the desktop's auto-repeat of a held key.
+  void HandleKey(TKey key, TShiftState shift, bool repeat = false);
+  void HandleKeyUp(TKey key, TShiftState shift);
   void Activate();
   // The control that takes the pointer at a window point (popup menus aside).
   TControl* ControlAtWindowPos(int x, int y);
   TControl* CaptureControl() const { return capture_; }
+  // Ends the capture before the release: no click comes of that press, and the
+  // pointer goes to whatever lies under it again.
+  void CancelCapture();
+  // Told by a control that is hidden or disabled: a control that can no longer be
+  // seen or used gives up the capture, and a hidden one the focus.
+  void ControlHidden(TControl* c);
+  void ControlDisabled(TControl* c);
   TCursor CurrentCursor() const { return cursor_; }
 
   // --- focus ---
@@ -98,6 +107,13 @@ class TForm : public TWinControl {
 
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
   void Paint(TCanvas& canvas) override;
+
+  // A first press of a key that focus and push buttons make no use of (the digits,
+  // for one), while no popup menu is open. The window's own shortcuts: none here.
+  virtual void ShortcutKey(TKey key, TShiftState shift) {
+    (void)key;
+    (void)shift;
+  }
 
   // --- binding by name from the layout ---
   struct BoundHandler {
@@ -145,6 +161,10 @@ class TForm : public TWinControl {
   void ComposeRect(TRect r);
   void PaintPopup(TCanvas& canvas);
   int PopupItemAt(int x, int y) const;
+  // The focused push button, if it can take a key.
+  TButton* FocusedButton() const;
+  // Lets a button held down by Space come up without pressing it.
+  void ReleaseSpaceButton();
 
   Surface frame_;
   std::vector<TRect> dirty_;
@@ -160,6 +180,8 @@ class TForm : public TWinControl {
   TWinControl* lastPressWindow_ = nullptr;
   TCursor cursor_ = crDefault;
   TWinControl* active_ = nullptr;
+  // The focused button while Space holds it down; Space going up presses it.
+  TButton* spaceButton_ = nullptr;
 
   TPopupMenu* popup_ = nullptr;
   bool swallowRelease_ = false;
@@ -216,6 +238,9 @@ class TApplication : public TComponent {
   // order they were created (layout order). A timer that a handler switches on during
   // the pass waits for a later pass; a late timer ticks once and keeps its phase.
   void RunDueTimers();
+  // One pass of the loop: every event already waiting, then the due timers, then
+  // painting. Input that waits is never put behind a timer.
+  void RunPass();
   // Recomposes and presents what is dirty. Returns the rectangles presented.
   std::vector<TRect> PaintPending();
   // The earliest due time of an enabled timer, or -1.

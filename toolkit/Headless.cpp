@@ -13,6 +13,12 @@ std::optional<PlatformEvent> HeadlessPlatform::WaitEvent(int64_t deadlineMs) {
   return std::nullopt;
 }
 
+std::vector<PlatformEvent> HeadlessPlatform::QueuedEvents() {
+  std::vector<PlatformEvent> events;
+  events.swap(queue_);
+  return events;
+}
+
 void HeadlessPlatform::OpenWindow(const WindowSpec& request) {
   window_ = request;
   windowOpen_ = true;
@@ -54,19 +60,29 @@ void HeadlessDriver::Start() {
 
 void HeadlessDriver::Advance(int64_t ms) {
   const int64_t target = platform_.NowMs() + ms;
-  while (true) {
+  while (!stopped_) {
     int64_t due = app_.NextDeadline();
     if (due < 0 || due > target) break;
     if (due > platform_.NowMs()) platform_.SetNow(due);
-    app_.RunDueTimers();
-    app_.PaintPending();
+    app_.RunPass();
   }
   platform_.SetNow(target);
-  app_.PaintPending();
+  if (!stopped_) app_.PaintPending();
+}
+
+void HeadlessDriver::Stop() { stopped_ = true; }
+
+void HeadlessDriver::Continue() {
+  stopped_ = false;
+  app_.RunPass();
 }
 
 void HeadlessDriver::Send(PlatformEvent ev) {
   ev.TimeMs = platform_.NowMs();
+  if (stopped_) {
+    platform_.Queue(ev);
+    return;
+  }
   app_.Dispatch(ev);
   app_.PaintPending();
 }
@@ -110,8 +126,22 @@ void HeadlessDriver::RightClick(int x, int y) {
 }
 
 void HeadlessDriver::Key(TKey key, TShiftState shift) {
+  KeyDown(key, shift);
+  KeyUp(key, shift);
+}
+
+void HeadlessDriver::KeyDown(TKey key, TShiftState shift, bool repeat) {
   PlatformEvent ev;
   ev.Type = PlatformEvent::Kind::KeyDown;
+  ev.Key = key;
+  ev.Shift = shift;
+  ev.Repeat = repeat;
+  Send(ev);
+}
+
+void HeadlessDriver::KeyUp(TKey key, TShiftState shift) {
+  PlatformEvent ev;
+  ev.Type = PlatformEvent::Kind::KeyUp;
   ev.Key = key;
   ev.Shift = shift;
   Send(ev);

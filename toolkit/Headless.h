@@ -18,6 +18,7 @@ class HeadlessPlatform : public Platform {
 
   int64_t NowMs() override { return now_; }
   std::optional<PlatformEvent> WaitEvent(int64_t deadlineMs) override;
+  std::vector<PlatformEvent> QueuedEvents() override;
   void OpenWindow(const WindowSpec& request) override;
   void Present(const Surface& frame, const std::vector<TRect>& rects) override;
   CursorHandle SystemCursor(TCursor shape) override;
@@ -31,6 +32,8 @@ class HeadlessPlatform : public Platform {
 
   // --- for tests ---
   void SetNow(int64_t ms) { now_ = ms; }
+  // Puts an event in the queue that the next pass of the loop empties.
+  void Queue(const PlatformEvent& ev) { queue_.push_back(ev); }
   // The next values Random returns (each taken modulo n); then 0.
   void ScriptRandom(std::vector<int> values);
   int SeedCount() const { return seedCount_; }
@@ -52,6 +55,7 @@ class HeadlessPlatform : public Platform {
  private:
   std::unique_ptr<TextEngine> text_;
   int64_t now_ = 1000;
+  std::vector<PlatformEvent> queue_;
   std::deque<int> random_;
   int seedCount_ = 0;
   std::string clipboard_;
@@ -74,6 +78,11 @@ class HeadlessDriver {
   // Lets ms of virtual time pass: every timer due in it ticks at its due time,
   // and the window is repainted after each pass.
   void Advance(int64_t ms);
+  // The process is stopped (as by SIGSTOP): time still passes, but no pass of the
+  // loop runs, and the player's input waits in the queue.
+  void Stop();
+  // It runs again: one pass handles what waits, then time goes on as usual.
+  void Continue();
 
   void MoveTo(int x, int y, TShiftState shift = 0);
   void Press(int x, int y, TMouseButton b = TMouseButton::mbLeft);
@@ -83,7 +92,11 @@ class HeadlessDriver {
   // Two clicks 100 ms apart at the same place.
   void DoubleClick(int x, int y);
   void RightClick(int x, int y);
+  // A key pressed and let go.
   void Key(TKey key, TShiftState shift = 0);
+  // A key going down, or the desktop's repeat of a key held down, and going up.
+  void KeyDown(TKey key, TShiftState shift = 0, bool repeat = false);
+  void KeyUp(TKey key, TShiftState shift = 0);
   void Close();
 
   const Surface& Frame() const { return platform_.Frame(); }
@@ -96,4 +109,5 @@ class HeadlessDriver {
   TApplication& app_;
   int lastX_ = 0;
   int lastY_ = 0;
+  bool stopped_ = false;
 };

@@ -66,6 +66,7 @@ struct PlatformEvent {
     MouseDown,
     MouseUp,
     KeyDown,
+    KeyUp,
     Activate,  // the window took the keyboard focus
     Expose,    // the window must be repainted whole (restored, uncovered)
     Quit,      // the window was closed
@@ -76,6 +77,7 @@ struct PlatformEvent {
   TMouseButton Button = TMouseButton::mbLeft;
   TKey Key = TKey::Other;
   TShiftState Shift = 0;  // keyboard modifiers (ssShift, ssCtrl, ssAlt)
+  bool Repeat = false;    // KeyDown: the desktop's auto-repeat of a key held down
   int64_t TimeMs = 0;     // when it happened, on the platform clock
 };
 
@@ -91,6 +93,9 @@ class Platform {
   // Waits for the next event until the absolute deadline (NowMs clock), or
   // without limit when deadline is negative. Returns nothing at the deadline.
   virtual std::optional<PlatformEvent> WaitEvent(int64_t deadlineMs) = 0;
+  // Every event already waiting, oldest first, without waiting for more. Events
+  // that come in meanwhile wait for the next call.
+  virtual std::vector<PlatformEvent> QueuedEvents() = 0;
 
   virtual void OpenWindow(const WindowSpec& request) = 0;
   // Shows the given rectangles of the frame (client coordinates).

@@ -29,8 +29,18 @@ TShiftState ButtonState(Uint32 buttons) {
   return s;
 }
 
-TKey KeyOf(SDL_Keycode sym) {
-  switch (sym) {
+TKey KeyOf(const SDL_Keysym& key) {
+  // The digits by their place, so that every keyboard layout has them.
+  switch (key.scancode) {
+    case SDL_SCANCODE_1:
+    case SDL_SCANCODE_KP_1: return TKey::Digit1;
+    case SDL_SCANCODE_2:
+    case SDL_SCANCODE_KP_2: return TKey::Digit2;
+    case SDL_SCANCODE_3:
+    case SDL_SCANCODE_KP_3: return TKey::Digit3;
+    default: break;
+  }
+  switch (key.sym) {
     case SDLK_TAB: return TKey::Tab;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return TKey::Enter;
@@ -78,6 +88,17 @@ class SdlPlatform : public Platform {
       }
       if (auto ev = Translate(e)) return ev;
     }
+  }
+
+  std::vector<PlatformEvent> QueuedEvents() override {
+    // What the desktop has sent so far, and no more: input that comes in while
+    // these are handled waits for the next pass.
+    SDL_PumpEvents();
+    std::vector<PlatformEvent> events;
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+      if (auto ev = Translate(e)) events.push_back(*ev);
+    return events;
   }
 
   void OpenWindow(const WindowSpec& request) override {
@@ -227,9 +248,11 @@ class SdlPlatform : public Platform {
         ev.Shift = ModifierState() | ButtonState(SDL_GetMouseState(nullptr, nullptr));
         return ev;
       case SDL_KEYDOWN:
-        ev.Type = PlatformEvent::Kind::KeyDown;
-        ev.Key = KeyOf(e.key.keysym.sym);
+      case SDL_KEYUP:
+        ev.Type = e.type == SDL_KEYDOWN ? PlatformEvent::Kind::KeyDown : PlatformEvent::Kind::KeyUp;
+        ev.Key = KeyOf(e.key.keysym);
         ev.Shift = ModifierState();
+        ev.Repeat = e.key.repeat != 0;
         return ev;
       default: return std::nullopt;
     }

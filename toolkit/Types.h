@@ -101,5 +101,6 @@ enum class TBorderStyle { bsNone, bsSingle, bsSizeable };
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 using TBorderIcons = unsigned;
 
-// Keys the toolkit reacts to.
-enum class TKey { Tab, Enter, Space, Escape, Left, Right, Up, Down, Other };
+// Keys the toolkit reacts to. Digit1 to Digit3 stand for the keys 1 to 3 of the
+// main row and of the keypad alike.
+enum class TKey { Tab, Enter, Space, Escape, Left, Right, Up, Down, Digit1, Digit2, Digit3, Other };

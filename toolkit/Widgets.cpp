@@ -273,6 +273,19 @@ void TButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TWinControl::MouseUp(button, shift, x, y);
 }
 
+void TButton::SetPushed(bool down) {
+  if (held_ || down == pressed_) return;  // the mouse has it
+  pressed_ = down;
+  Invalidate();
+}
+
+void TButton::CaptureLost() {
+  if (!held_) return;
+  held_ = false;
+  pressed_ = false;
+  Invalidate();
+}
+
 bool TButton::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {
   if (name == "Caption") {
     SetCaption(r.String(v));

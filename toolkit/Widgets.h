@@ -93,11 +93,14 @@ class TButton : public TWinControl {
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& text);
   bool Pressed() const { return pressed_; }
+  // Shows the button held down (or up again) from the keyboard.
+  void SetPushed(bool down);
 
   void Paint(TCanvas& canvas) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
+  void CaptureLost() override;
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
 
  private:
