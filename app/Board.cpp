@@ -59,6 +59,7 @@ void TMainForm::TimerdatorTimer(TObject* /*Sender*/) {
   // Hides again whatever the sticks left make illegal, and marks the computer's
   // take so that it shrinks away now.
   RefreshBoard();
+  ReturnChoiceFocus();
   Timerstart->SetEnabled(true);
   Imagecomputer->Hide();
   imagewin->Hide();

@@ -160,7 +160,18 @@ class TMainForm : public TForm {
   void ImagebaklinjeMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void ImagelogoMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
 
+  // --- the keyboard (app/Keyboard.cpp) ---
+  // The keys 1, 2 and 3 press "1", "2" and "3" while they are offered.
+  void ShortcutKey(TKey key, TShiftState shift) override;
+
  private:
+  // Notes the card button that has the focus before a take hides it.
+  void KeepChoiceFocus();
+  // When the cards are back and nothing has the focus, gives it back to that card
+  // button, or to the nearest one offered.
+  void ReturnChoiceFocus();
+  TButton* choiceFocus_ = nullptr;
+
   // Brings back the three push buttons and the three cards; RefreshBoard then
   // hides those that the sticks left make illegal.
   void ShowChoices();

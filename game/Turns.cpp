@@ -84,6 +84,7 @@ void TMainForm::RefreshBoard() {
 }
 
 void TMainForm::PlayTurn() {
+  KeepChoiceFocus();
   LabelFusk->SetCaption("");
   TakePlayerChoice();
 
@@ -128,6 +129,7 @@ void TMainForm::PlayTurn() {
   TakenCount = LevelStartIndex(Level);
   for (int32_t i = TakenCount; i < kStickCount; ++i) Sticks[i] = i + 1;
   RefreshBoard();
+  ReturnChoiceFocus();
 }
 
 void TMainForm::NewGame() {
@@ -195,6 +197,7 @@ void TMainForm::NewGame() {
   for (int i = 0; i < TakenCount; ++i) Sticks[i] = 0;
 
   RefreshBoard();
+  ReturnChoiceFocus();
 }
 
 void TMainForm::ButtonNewClick(TObject*) { NewGame(); }

@@ -113,6 +113,8 @@ void TUrlLabel::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TLabel::MouseUp(button, shift, x, y);
 }
 
+void TUrlLabel::CaptureLost() { SetFontColor(savedColor_); }
+
 void TUrlLabel::Click() {
   TLabel::Click();
   const std::string& chosen = Trimmed(URL).empty() ? Caption() : URL;

@@ -28,6 +28,9 @@ class TUrlLabel : public TLabel {
 
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // A press that ends without its release (the Copy menu opened meanwhile) gives
+  // the text its colour back, as a release would.
+  void CaptureLost() override;
   void Click() override;
   // The Copy item's action: the caption (not URL) goes on the clipboard.
   void CopyClick(TObject* Sender);

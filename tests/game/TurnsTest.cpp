@@ -253,18 +253,19 @@ TEST_F(GameTest, PushButtonsWorkFromTheKeyboardThoughOutOfView) {
   EndPause();
   EXPECT_EQ(OfferedButtons(), "123");
 
-  // The pressed button was hidden in the pause and gave up the focus: Tab starts
-  // again from the first stop.
-  EXPECT_EQ(Form().ActiveControl(), nullptr);
-  drive.Key(TKey::Tab);
-  drive.Key(TKey::Tab);
+  // The pressed button was hidden in the pause and gave up the focus; it has it
+  // back with the cards.
+  EXPECT_EQ(Form().ActiveControl(), Form().valtva);
+  drive.Key(TKey::Left);
   EXPECT_EQ(Form().ActiveControl(), Form().valett);
   drive.Key(TKey::Space);  // takes 1, the computer 2
   EXPECT_EQ(TakenCount, 27);
   EndPause();
   EXPECT_EQ(OfferedButtons(), "1");
+  EXPECT_EQ(Form().ActiveControl(), Form().valett);
 
-  // Backwards from nothing focused: the last stop, "Restart level".
+  // Backwards past the first stop, wrapping round to the last, "Restart level".
+  drive.Key(TKey::Tab, ssShift);
   drive.Key(TKey::Tab, ssShift);
   EXPECT_EQ(Form().ActiveControl(), Form().ButtonRestartLevel);
   drive.Key(TKey::Space);
