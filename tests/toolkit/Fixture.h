@@ -54,6 +54,7 @@ class LogForm : public TForm {
   }
   void Up(TObject* s, TMouseButton, TShiftState, int, int) { Log.push_back("up " + Name(s)); }
   void Tick(TObject* s) { Log.push_back("tick " + Name(s) + " @" + std::to_string(Application->Now())); }
+  void ShortcutKey(TKey key, TShiftState) override { Log.push_back("key " + std::to_string(static_cast<int>(key))); }
 
   static std::string Name(TObject* s) { return dynamic_cast<TComponent*>(s)->Name; }
   template <class T>

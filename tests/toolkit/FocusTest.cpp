@@ -106,6 +106,53 @@ TEST(Focus, AHiddenButtonGivesUpTheFocus) {
   EXPECT_EQ(Focused(h), "-");
 }
 
+TEST(Focus, AHeldKeyPressesTheButtonOnce) {
+  // Enter presses at once, Space when it comes up; the desktop's repeats press nothing.
+  struct Case {
+    TKey key;
+    std::vector<std::string> whileHeld;
+  } cases[] = {{TKey::Enter, {"click B1"}}, {TKey::Space, {}}};
+  for (const Case& c : cases) {
+    Harness h(kLayout);
+    auto* b1 = h.form->Get<TButton>("B1");
+    h.drive->KeyDown(c.key);
+    for (int i = 0; i < 5; ++i) h.drive->KeyDown(c.key, 0, true);
+    EXPECT_EQ(h.form->Log, c.whileHeld) << static_cast<int>(c.key);
+    EXPECT_EQ(b1->Pressed(), c.key == TKey::Space);  // Space holds it down
+    h.drive->KeyUp(c.key);
+    EXPECT_EQ(h.form->Log, std::vector<std::string>{"click B1"}) << static_cast<int>(c.key);
+    EXPECT_FALSE(b1->Pressed());
+  }
+}
+
+TEST(Focus, SpaceLetGoAfterTheButtonLostTheFocusPressesNothing) {
+  Harness h(kLayout);
+  h.drive->KeyDown(TKey::Space);
+  h.drive->Key(TKey::Tab);  // to B2
+  h.drive->KeyUp(TKey::Space);
+  EXPECT_TRUE(h.form->Log.empty());
+  EXPECT_FALSE(h.form->Get<TButton>("B1")->Pressed());
+  // Hidden or disabled while held down: not pressed either.
+  h.drive->KeyDown(TKey::Space);
+  h.form->Get<TButton>("B2")->SetEnabled(false);
+  h.drive->KeyUp(TKey::Space);
+  h.form->Get<TButton>("B2")->SetEnabled(true);
+  h.drive->KeyDown(TKey::Space);
+  h.form->Get<TButton>("B2")->Hide();
+  h.drive->KeyUp(TKey::Space);
+  EXPECT_TRUE(h.form->Log.empty());
+}
+
+TEST(Focus, KeysThatFocusDoesNotUseGoToTheWindowOnce) {
+  Harness h(kLayout);
+  h.drive->KeyDown(TKey::Digit2);
+  h.drive->KeyDown(TKey::Digit2, 0, true);
+  h.drive->KeyUp(TKey::Digit2);
+  h.drive->Key(TKey::Tab);
+  h.drive->Key(TKey::Escape);
+  EXPECT_EQ(h.form->Log, std::vector<std::string>{"key " + std::to_string(static_cast<int>(TKey::Digit2))});
+}
+
 TEST(Focus, ClickingAButtonFocusesAndClicksIt) {
   Harness h(kLayout);
   h.drive->Click(160, 10);

@@ -1,4 +1,6 @@
 // Pointer routing, clicks, capture and double clicks on a small fixture window.
+#include <functional>
+
 #include "tests/toolkit/Fixture.h"
 
 namespace {
@@ -113,6 +115,68 @@ TEST(Routing, CaptureHoldsThePointerWhileTheButtonIsDown) {
   EXPECT_EQ(h.form->Log, Log{"move Over 15,15"});
 }
 
+TEST(Routing, AControlThatCanNoLongerBeUsedLosesTheCapture) {
+  struct Case {
+    const char* what;
+    int pressX, pressY;
+    std::function<void(LogForm&)> meanwhile;
+    int releaseX, releaseY;
+    Log expected;  // after the press
+  } cases[] = {
+      // Shown again before the release: the press was given up, so no click.
+      {"hidden and shown again",
+       40,
+       40,
+       [](LogForm& f) {
+         f.Get<TImage>("Over")->Hide();
+         f.Get<TImage>("Over")->Show();
+       },
+       40,
+       40,
+       {}},
+      // The pointer goes to what lies under it again, and a release over a control
+      // that was not pressed clicks nothing.
+      {"hidden", 40, 40, [](LogForm& f) { f.Get<TImage>("Over")->Hide(); }, 15, 15, {"move Under 5,5"}},
+      {"disabled", 40, 40, [](LogForm& f) { f.Get<TImage>("Over")->SetEnabled(false); }, 15, 15, {"move Under 5,5"}},
+      {"its panel hidden", 105, 5, [](LogForm& f) { f.Get<TPanel>("Pan")->Hide(); }, 15, 15, {"move Under 5,5"}},
+      {"its panel disabled",
+       105,
+       5,
+       [](LogForm& f) { f.Get<TPanel>("Pan")->SetEnabled(false); },
+       15,
+       15,
+       {"move Under 5,5"}},
+  };
+  for (const Case& c : cases) {
+    Harness h(kLayout);
+    h.drive->MoveTo(c.pressX, c.pressY);
+    h.drive->Press(c.pressX, c.pressY);
+    ASSERT_NE(h.form->CaptureControl(), nullptr) << c.what;
+    c.meanwhile(*h.form);
+    EXPECT_EQ(h.form->CaptureControl(), nullptr) << c.what;
+    h.form->Clear();
+    if (c.releaseX != c.pressX || c.releaseY != c.pressY) h.drive->MoveTo(c.releaseX, c.releaseY);
+    h.drive->Release(c.releaseX, c.releaseY);
+    EXPECT_EQ(h.form->Log, c.expected) << c.what;
+  }
+}
+
+TEST(Routing, AButtonThatLosesTheCaptureComesUp) {
+  Harness h(kLayout);
+  auto* pan = h.form->Get<TPanel>("Pan");
+  auto* button = new TButton(h.form);
+  button->SetParent(pan);
+  button->SetBounds(40, 40, 50, 20);
+  h.drive->MoveTo(150, 50);
+  h.drive->Press(150, 50);
+  ASSERT_TRUE(button->Pressed());
+  button->SetEnabled(false);
+  EXPECT_FALSE(button->Pressed());
+  button->SetEnabled(true);
+  h.drive->MoveTo(151, 50);  // back over it, the button still up: it was let go
+  EXPECT_FALSE(button->Pressed());
+}
+
 TEST(Routing, PressOnOneControlAndReleaseOnAnotherIsNoClick) {
   Harness h(kLayout);
   h.drive->MoveTo(15, 15);
@@ -195,6 +259,23 @@ TEST(PopupMenu, OpensAtThePointerOnARightClickAndRunsTheChosenItem) {
   h.drive->Click(item.Left + 5, item.Top + 5);
   EXPECT_EQ(h.form->Log, (Log{"copy"}));  // the choice goes to the item, not to what lies below
   EXPECT_EQ(h.form->OpenPopup(), nullptr);
+}
+
+TEST(PopupMenu, OpeningItEndsAPressHeldElsewhere) {
+  MenuHarness h;
+  h.drive->MoveTo(40, 40);
+  h.drive->Press(40, 40);       // held on Over
+  h.drive->RightClick(20, 20);  // the right button goes to Under, whose menu opens
+  ASSERT_EQ(h.form->OpenPopup(), h.menu);
+  EXPECT_EQ(h.form->CaptureControl(), nullptr);
+  h.drive->Release(20, 20);  // outside its item: the menu takes it
+  h.drive->Key(TKey::Escape);
+  h.form->Clear();
+  // Moves go where the pointer is, and the next click counts.
+  h.drive->MoveTo(15, 15);
+  h.drive->Press(15, 15);
+  h.drive->Release(15, 15);
+  EXPECT_EQ(h.form->Log, (Log{"move Under 5,5", "click Under"}));
 }
 
 TEST(PopupMenu, EscapeOrAClickElsewhereClosesItAndTheClickGoesNoFurther) {

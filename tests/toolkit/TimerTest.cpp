@@ -81,6 +81,43 @@ TEST(Timers, ALateTimerTicksOnceAndKeepsItsPhase) {
   EXPECT_EQ(h.form->Get<TTimer>("Fast")->DueMs(), h.t0 + 400);
 }
 
+TEST(Timers, InputThatWaitsIsHandledBeforeDueTimers) {
+  // A click made while the program was stopped reaches the picture it was aimed
+  // at, although the timer that hides the picture fell due meanwhile.
+  Harness h(R"(
+object F: TForm
+  ClientWidth = 100
+  ClientHeight = 100
+  object Target: TImage
+    Left = 0
+    Top = 0
+    Width = 50
+    Height = 50
+    OnClick = Click
+  end
+  object Hider: TTimer
+    Interval = 100
+    OnTimer = Tick
+  end
+end
+)");
+  auto* target = h.form->Get<TImage>("Target");
+  auto* hider = h.form->Get<TTimer>("Hider");
+  const int64_t t0 = h.platform.NowMs();
+  hider->OnTimer = [&](TObject* s) {
+    h.form->Tick(s);
+    target->Hide();
+  };
+  h.drive->Stop();
+  h.drive->Advance(350);
+  h.drive->Click(10, 10);
+  EXPECT_TRUE(h.form->Log.empty());
+  h.drive->Continue();
+  EXPECT_EQ(h.form->Log, (std::vector<std::string>{"click Target", "tick Hider @" + std::to_string(t0 + 350)}));
+  // Late, it ticked once and keeps its phase.
+  EXPECT_EQ(hider->DueMs(), t0 + 400);
+}
+
 TEST(Timers, NothingTicksOutsideTheLoop) {
   TimerHarness h;
   h.platform.SetNow(h.t0 + 1000);  // time passes, but no pass of the loop runs
