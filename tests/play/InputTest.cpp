@@ -1,0 +1,326 @@
+// A click or a key picks only what the board offers: the pointer capture, the
+// popup menu, input that waits while timers fall due, held keys, and playing
+// from the keyboard, all through the real window at window coordinates.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/board/BoardFixture.h"
+#include "ui/UrlLabel.h"
+
+namespace where {
+// A point of the link label's text.
+constexpr TPoint kLink{800, 624};
+}  // namespace where
+
+class InputTest : public BoardTest {
+ public:
+  // For the steps of the tables below.
+  using BoardTest::Click;
+  using BoardTest::drive;
+  using BoardTest::PickCard;
+  using BoardTest::platform;
+  using BoardTest::WaitOutPause;
+
+  InputTest() {
+    // Every pick, as the number of sticks asked for, whichever control made it.
+    const std::pair<TControl*, int> choices[] = {
+        {F().valett, 1},      {F().Imagekort1, 1}, {F().Imagekort11, 1}, {F().valtva, 2},      {F().Imagekort2, 2},
+        {F().imagekort22, 2}, {F().valtre, 3},     {F().Imagekort3, 3},  {F().Imagekort33, 3},
+    };
+    for (auto [control, take] : choices) {
+      control->OnClick = [this, pick = control->OnClick, take](TObject* sender) {
+        Picks.push_back(take);
+        pick(sender);
+      };
+    }
+    drive.Advance(1000);  // past the first panel's slide, which keeps the cards blinking
+  }
+
+  void Press(TPoint p) { drive.Press(p.X, p.Y); }
+  void Release(TPoint p) { drive.Release(p.X, p.Y); }
+
+  // Level 1 with five sticks left and the cards back: the player took one, the
+  // computer one.
+  void ToFiveLeft() {
+    PickCard(1);
+    WaitOutPause();
+    ASSERT_EQ(Left(), 5);
+  }
+
+  // Tab n times from the start-up focus ("New Game"): 1 to 3 reach the card buttons.
+  void FocusCardButton(int n) {
+    ASSERT_EQ(F().ActiveControl(), F().ButtonNew);
+    for (int i = 0; i < n; ++i) drive.Key(TKey::Tab);
+  }
+
+  std::vector<int> Picks;
+};
+
+using Step = std::function<void(InputTest&)>;
+
+// --- the pointer capture ---
+
+struct HeldCase {
+  const char* what;
+  int card;  // where the button is held
+  bool lit;  // the pointer moved there first, so the lit card took the press
+  Step pick;
+};
+
+class HeldCardTest : public InputTest, public ::testing::WithParamInterface<HeldCase> {};
+
+// Fault: a press held on a card outlived the card. A take from the keyboard hid it
+// and started the computer's pause with one stick left; the release then clicked
+// the hidden card, asked for more sticks than were left and lost the round.
+TEST_P(HeldCardTest, AHiddenCardGivesUpThePressHeldOnIt) {
+  const HeldCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  ToFiveLeft();
+  const TPoint place = where::Card(c.card);
+  if (c.lit) MoveTo(place);
+  Press(place);
+  Picks.clear();
+  c.pick(*this);
+  // The pick leaves one stick, and the computer's pause hides every card.
+  ASSERT_EQ(Picks.size(), 1u);
+  ASSERT_EQ(Left(), 1);
+  ASSERT_TRUE(F().Timerdator->Enabled());
+  EXPECT_EQ(F().CaptureControl(), nullptr);
+  // Moves go to the dimmed place under the pointer: no lit card of a take that
+  // does not fit comes up.
+  const TPoint off{place.X + 5, place.Y};
+  MoveTo(off);
+  EXPECT_FALSE(F().imagekort22->Visible());
+  EXPECT_FALSE(F().Imagekort33->Visible());
+  Release(off);
+  EXPECT_EQ(Picks.size(), 1u);
+  EXPECT_EQ(Left(), 1);
+  EXPECT_FALSE(F().Imagelose->Visible());
+  WaitOutPause();
+  EXPECT_EQ(Level, 1);
+  EXPECT_EQ(Left(), 1);
+  EXPECT_TRUE(F().Imagekort1->Visible());
+  EXPECT_FALSE(F().Imagekort2->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, HeldCardTest,
+                         ::testing::Values(HeldCase{"lit card 3, Tab x3 and Space", 3, true,
+                                                    [](InputTest& t) {
+                                                      t.FocusCardButton(3);
+                                                      t.drive.Key(TKey::Space);
+                                                    }},
+                                           HeldCase{"lit card 2, the key 2", 2, true,
+                                                    [](InputTest& t) { t.drive.Key(TKey::Digit2); }},
+                                           HeldCase{"card 3, Tab and Enter", 3, false, [](InputTest& t) {
+                                                      t.FocusCardButton(1);
+                                                      t.drive.Key(TKey::Enter);
+                                                    }}));
+
+// --- the Copy menu ---
+
+class CopyMenuTest : public InputTest, public ::testing::WithParamInterface<TPoint> {};
+
+// Fault: the Copy menu left a press stuck on what it was held on; every move went
+// there and the next click anywhere was lost.
+TEST_P(CopyMenuTest, TheCopyMenuEndsAPressHeldOnTheWindow) {
+  const TPoint held = GetParam();
+  MoveTo(where::Card(2));  // holds lit card 2
+  ASSERT_TRUE(F().imagekort22->Visible());
+  const TColor normal = F().UrlLabel1->Font().Color;
+  MoveTo(held);
+  Press(held);
+  MoveTo(where::kLink);
+  drive.RightClick(where::kLink.X, where::kLink.Y);
+  ASSERT_NE(F().OpenPopup(), nullptr);
+  Release(where::kLink);  // at the menu's corner, off its item: the menu takes it
+  drive.Key(TKey::Escape);
+  ASSERT_EQ(F().OpenPopup(), nullptr);
+  EXPECT_EQ(F().UrlLabel1->Font().Color, normal);
+
+  // The board's backdrop gets the move and puts the lit card out...
+  MoveTo(where::kBoardMargin);
+  EXPECT_FALSE(F().imagekort22->Visible());
+  // ...and a click on a card picks it.
+  PickCard(1);
+  EXPECT_EQ(Picks, std::vector<int>{1});
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldOn, CopyMenuTest, ::testing::Values(where::Card(2), where::kLink));
+
+// --- input that waits ---
+
+class StoppedTest : public InputTest, public ::testing::WithParamInterface<Step> {};
+
+// Fault: a click made while the program was stopped in the computer's pause ran as
+// a pick of 3 on the cards that the pause's end brought back.
+TEST_P(StoppedTest, InputMadeWhileStoppedMeetsTheBoardItWasAimedAt) {
+  PickCard(1);  // 6 left; the computer takes 1 and pauses
+  ASSERT_EQ(Left(), 5);
+  drive.Advance(300);
+  const int64_t phase = F().TimerSynlig->DueMs() % F().TimerSynlig->Interval();
+  drive.Stop();
+  drive.Advance(10000);
+  GetParam()(*this);
+  Picks.clear();
+  drive.Continue();
+  EXPECT_EQ(Picks, std::vector<int>{});
+  EXPECT_EQ(Left(), 5);
+  // The pause ended in the same pass, after the input.
+  EXPECT_FALSE(F().Timerdator->Enabled());
+  EXPECT_TRUE(F().Imagekort3->Visible());
+  // A late timer ticked once and keeps its phase.
+  EXPECT_GT(F().TimerSynlig->DueMs(), Now());
+  EXPECT_EQ(F().TimerSynlig->DueMs() % F().TimerSynlig->Interval(), phase);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClickOrKey, StoppedTest,
+                         ::testing::Values([](InputTest& t) { t.Click(where::Card(3)); },
+                                           [](InputTest& t) { t.drive.Key(TKey::Digit3); }));
+
+// --- held keys ---
+
+class HeldKeyTest : public InputTest, public ::testing::WithParamInterface<TKey> {};
+
+// Fault: a held key pressed the focused button on every repeat. With the focus
+// back on "1" when the lost round starts again, the repeats would pick in it.
+TEST_P(HeldKeyTest, AHeldKeyPressesTheFocusedCardButtonOnce) {
+  const TKey key = GetParam();
+  ToFiveLeft();
+  PickCard(1);  // 4 left; the computer takes 3
+  WaitOutPause();
+  ASSERT_EQ(Left(), 1);
+  FocusCardButton(1);
+  Picks.clear();
+  drive.KeyDown(key);
+  for (int i = 0; i < 10; ++i) drive.KeyDown(key, 0, true);
+  // Enter takes the last stick at once, Space only when it comes up.
+  EXPECT_EQ(Picks.size(), key == TKey::Enter ? 1u : 0u);
+  EXPECT_TRUE(F().valett->Pressed() == (key == TKey::Space));
+  drive.KeyUp(key);
+  EXPECT_EQ(Picks, std::vector<int>{1});
+  EXPECT_EQ(Left(), 7);
+  EXPECT_TRUE(F().Imagelose->Visible());
+  // The lost round starts again with the focus where it was.
+  EXPECT_EQ(F().ActiveControl(), F().valett);
+}
+
+INSTANTIATE_TEST_SUITE_P(EnterAndSpace, HeldKeyTest, ::testing::Values(TKey::Enter, TKey::Space));
+
+// --- the focus ---
+
+struct FocusCase {
+  int tabs;    // 1 to 3: the card button pressed
+  int random;  // the computer's draw, facing 5
+  int left;    // after the pause
+  TButton* TMainForm::*focus;
+  TButton* TMainForm::*afterTab;
+};
+
+class FocusReturnTest : public InputTest, public ::testing::WithParamInterface<FocusCase> {};
+
+// A round played from the keyboard: the card button that had the focus has it
+// again when the cards come back, or the nearest one offered, and Tab moves on
+// from there instead of from "New Game".
+TEST_P(FocusReturnTest, TheFocusComesBackWithTheCards) {
+  const FocusCase& c = GetParam();
+  platform.ScriptRandom({c.random});
+  FocusCardButton(c.tabs);
+  drive.Key(TKey::Space);
+  EXPECT_EQ(F().ActiveControl(), nullptr);  // hidden through the pause
+  WaitOutPause();
+  ASSERT_EQ(Left(), c.left);
+  EXPECT_EQ(F().ActiveControl(), F().*c.focus);
+  drive.Key(TKey::Tab);
+  EXPECT_EQ(F().ActiveControl(), F().*c.afterTab);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, FocusReturnTest,
+                         ::testing::Values(FocusCase{1, 0, 5, &TMainForm::valett, &TMainForm::valtva},
+                                           FocusCase{2, 2, 2, &TMainForm::valtva, &TMainForm::ButtonRestartLevel},
+                                           FocusCase{2, 0, 4, &TMainForm::valtva, &TMainForm::valtre},
+                                           FocusCase{3, 0, 1, &TMainForm::valett, &TMainForm::ButtonRestartLevel}));
+
+TEST_F(InputTest, TheFocusComesBackWhenARoundEnds) {
+  // Won: the computer must take the last stick, and the next level's cards come
+  // back at once.
+  platform.ScriptRandom({0});
+  FocusCardButton(2);
+  drive.Key(TKey::Space);  // 5 left; the computer takes 1
+  WaitOutPause();
+  ASSERT_EQ(Left(), 4);
+  drive.Key(TKey::Right);  // to "3"
+  drive.Key(TKey::Space);  // 1 left: the computer takes it
+  ASSERT_EQ(Level, 2);
+  EXPECT_EQ(F().ActiveControl(), F().valtre);
+  // Lost: "1" with one stick left.
+  F().SetActiveControl(F().ButtonNew);
+  drive.Key(TKey::Space);  // a new game
+  ToFiveLeft();
+  PickCard(1);
+  WaitOutPause();
+  ASSERT_EQ(Left(), 1);
+  drive.Key(TKey::Tab);
+  drive.Key(TKey::Space);
+  ASSERT_EQ(Left(), 7);
+  EXPECT_EQ(F().ActiveControl(), F().valett);
+}
+
+// --- the keys 1, 2 and 3 ---
+
+struct DigitCase {
+  const char* what;
+  Step before;
+  TKey key;
+  TShiftState shift;
+  std::vector<int> picks;
+};
+
+class DigitKeyTest : public InputTest, public ::testing::WithParamInterface<DigitCase> {};
+
+// The keys 1, 2 and 3 press "1", "2" and "3" while they are offered, as a click on
+// the card would; otherwise they do nothing.
+TEST_P(DigitKeyTest, TheDigitKeysPickWhatIsOffered) {
+  const DigitCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  if (c.before) c.before(*this);
+  Picks.clear();
+  const bool paused = F().Timerdator->Enabled();
+  const int left = Left();
+  drive.Key(c.key, c.shift);
+  EXPECT_EQ(Picks, c.picks);
+  if (c.picks.empty()) {
+    EXPECT_EQ(Left(), left);
+    EXPECT_EQ(F().Timerdator->Enabled(), paused);
+  }
+}
+
+const auto twoLeft = [](InputTest& t) {
+  t.platform.ScriptRandom({2});
+  t.PickCard(2);  // 5 left, the computer takes 3
+  t.WaitOutPause();
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DigitKeyTest,
+    ::testing::Values(DigitCase{"1", nullptr, TKey::Digit1, 0, {1}}, DigitCase{"2", nullptr, TKey::Digit2, 0, {2}},
+                      DigitCase{"3", nullptr, TKey::Digit3, 0, {3}},
+                      DigitCase{"3 with Shift, as some layouts need", nullptr, TKey::Digit3, ssShift, {3}},
+                      DigitCase{"1 with Ctrl", nullptr, TKey::Digit1, ssCtrl, {}},
+                      DigitCase{"1 in the computer's pause", [](InputTest& t) { t.PickCard(1); }, TKey::Digit1, 0, {}},
+                      DigitCase{"3 with two left", twoLeft, TKey::Digit3, 0, {}},
+                      DigitCase{"2 with two left", twoLeft, TKey::Digit2, 0, {2}},
+                      DigitCase{"1 with the Copy menu open",
+                                [](InputTest& t) { t.drive.RightClick(where::kLink.X, where::kLink.Y); },
+                                TKey::Digit1,
+                                0,
+                                {}}));
+
+TEST_F(InputTest, AHeldDigitKeyPicksOnce) {
+  drive.KeyDown(TKey::Digit1);
+  for (int i = 0; i < 5; ++i) drive.KeyDown(TKey::Digit1, 0, true);
+  WaitOutPause();
+  for (int i = 0; i < 5; ++i) drive.KeyDown(TKey::Digit1, 0, true);
+  drive.KeyUp(TKey::Digit1);
+  EXPECT_EQ(Picks, std::vector<int>{1});
+}
