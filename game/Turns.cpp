@@ -92,6 +92,7 @@ void TMainForm::PlayTurn() {
     // The player took the last stick, or the level was restarted: a lost round.
     RefreshBoard();
     Timerstart->SetEnabled(true);
+    imagewin->Hide();  // a round won just before is over: only the newest result shows
     Imagelose->Show();
     Timerdator->SetEnabled(true);
   } else if (ComputerToMove == 1) {
@@ -104,6 +105,7 @@ void TMainForm::PlayTurn() {
 
     // The computer had to take the last stick: a won round raises the level.
     RefreshBoard();
+    Imagelose->Hide();
     imagewin->Show();
     ++Level;
     Timerstart->SetEnabled(true);

@@ -1,0 +1,417 @@
+// Long random play through the real window: pointer moves, presses and releases
+// (held across keys, popup menus and time), double clicks, keys tapped and held,
+// a stopped program, and the clock, from fixed seeds. After every step the board
+// must still tell the truth about the game.
+//
+// QUILLOCK_FUZZ_EVENTS (steps per seed), QUILLOCK_FUZZ_SEEDS (how many seeds) and
+// QUILLOCK_FUZZ_SEED (the first seed) make it run longer or replay one seed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "game/State.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Headless.h"
+
+namespace {
+
+int64_t Setting(const char* name, int64_t fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::strtoll(text, nullptr, 10) : fallback;
+}
+
+// A small generator of our own, so that a seed replays the same play everywhere.
+class Rng {
+ public:
+  // Neighbouring seeds start far apart, not one step along the same stream.
+  explicit Rng(uint64_t seed) : state_(Mix(seed)) {}
+  uint64_t Next() { return Mix(state_ += 0x9E3779B97F4A7C15ULL); }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+  bool Chance(int percent) { return Below(100) < percent; }
+
+ private:
+  static uint64_t Mix(uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  uint64_t state_;
+};
+
+// Places a player aims at, in window coordinates.
+const TPoint kSpots[] = {
+    {131, 285}, {362, 285}, {593, 285},  // the three card places
+    {20, 240},  {340, 230}, {690, 330},  // their corners and edges
+    {613, 602}, {614, 637}, {540, 590},  // "Restart level", "New Game"
+    {100, 620}, {11, 11},   {722, 300},  // the logo, the board's margin, bare window
+    {566, 506}, {665, 506}, {66, 506},   // sticks of the fourth row
+    {300, 400}, {600, 120}, {50, 60},    // sticks of other rows, the banner
+    {800, 624}, {820, 628},              // the link label
+    {931, 505}, {940, 520}, {848, 500},  // the hint spot on the first ladder panel, the panel
+    {850, 100}, {975, 661}, {0, 0},      // the ladder, the window's corners
+};
+// Only reached while a button is held: the pointer left the window.
+const TPoint kOutside[] = {{-20, 300}, {1100, 280}, {500, -15}, {400, 800}};
+
+const TKey kKeys[] = {TKey::Tab, TKey::Tab,  TKey::Space,  TKey::Enter,  TKey::Escape, TKey::Left,   TKey::Right,
+                      TKey::Up,  TKey::Down, TKey::Digit1, TKey::Digit2, TKey::Digit3, TKey::Digit1, TKey::Other};
+
+const char* KeyName(TKey k) {
+  switch (k) {
+    case TKey::Tab: return "Tab";
+    case TKey::Enter: return "Enter";
+    case TKey::Space: return "Space";
+    case TKey::Escape: return "Escape";
+    case TKey::Left: return "Left";
+    case TKey::Right: return "Right";
+    case TKey::Up: return "Up";
+    case TKey::Down: return "Down";
+    case TKey::Digit1: return "1";
+    case TKey::Digit2: return "2";
+    case TKey::Digit3: return "3";
+    case TKey::Other: return "another key";
+  }
+  return "?";
+}
+
+// One window and one player, playing at random from a seed.
+class RandomPlayer {
+ public:
+  explicit RandomPlayer(uint64_t seed) : rng_(seed) {
+    for (int32_t& s : Sticks) s = 0;
+    TakenCount = ComputerToMove = PlayerChoice = Level = 0;
+    app_.Initialize(platform_);
+    app_.CreateForm(MainForm);
+    drive_ = std::make_unique<HeadlessDriver>(platform_, app_);
+    std::vector<int> draws(100000);
+    for (int& d : draws) d = rng_.Below(6);
+    platform_.ScriptRandom(draws);
+    WatchClicks();
+    drive_->Start();
+  }
+
+  // Plays steps, checking after each; returns the first broken rule, or "".
+  std::string Play(int64_t steps) {
+    Observe();
+    for (step_ = 0; step_ < steps; ++step_) {
+      RandomStep();
+      std::string broken = fault_.empty() ? Check() : fault_;
+      if (!broken.empty()) return broken;
+    }
+    return "";
+  }
+
+  // The last steps, for a report.
+  std::string Recent() const {
+    std::string s;
+    for (const std::string& line : recent_) s += "    " + line + "\n";
+    return s;
+  }
+  int64_t Step() const { return step_; }
+  int32_t HighestLevel() const { return highest_; }
+
+ private:
+  TMainForm& F() { return *MainForm; }
+  int Left() const { return kStickCount - TakenCount; }
+
+  void Note(const std::string& what) {
+    recent_.push_back(std::to_string(step_) + ": " + what);
+    if (recent_.size() > 25) recent_.pop_front();
+  }
+
+  // A click reaches only a control that can be seen and used; a pick asks for no
+  // more than is left, and in the computer's pause (every card hidden) it comes
+  // only through the blinking lit first card.
+  void WatchClicks() {
+    for (TComponent* c : F().Components()) {
+      auto* control = dynamic_cast<TControl*>(c);
+      if (control == nullptr || !control->OnClick) continue;
+      int take = 0;
+      for (auto [choice, k] : {std::pair<TControl*, int>{F().valett, 1},
+                               {F().Imagekort1, 1},
+                               {F().Imagekort11, 1},
+                               {F().valtva, 2},
+                               {F().Imagekort2, 2},
+                               {F().imagekort22, 2},
+                               {F().valtre, 3},
+                               {F().Imagekort3, 3},
+                               {F().Imagekort33, 3}})
+        if (choice == control) take = k;
+      control->OnClick = [this, control, take, click = control->OnClick](TObject* sender) {
+        if (take == Left() || control == F().ButtonRestartLevel || control == F().Imagerestart) roundLost_ = true;
+        if (fault_.empty()) {
+          if (!control->Showing() || !control->Enabled())
+            fault_ = "a click reached " + control->Name + ", which cannot be seen or used";
+          else if (take > Left())
+            fault_ = control->Name + " asked for " + std::to_string(take) + " with " + std::to_string(Left()) + " left";
+          else if (take > 0 && !F().Imagekort1->Visible() && control != F().Imagekort11)
+            fault_ = control->Name + " picked in the computer's pause";
+        }
+        click(sender);
+      };
+    }
+  }
+
+  // --- the player ---
+
+  TPoint Spot() {
+    TPoint p = kSpots[rng_.Below(static_cast<int>(std::size(kSpots)))];
+    if (rng_.Chance(50)) p = {p.X + rng_.Below(11) - 5, p.Y + rng_.Below(11) - 5};
+    if (rng_.Chance(10)) p = {rng_.Below(976), rng_.Below(662)};
+    if (leftHeld_ && rng_.Chance(5)) p = kOutside[rng_.Below(static_cast<int>(std::size(kOutside)))];
+    return p;
+  }
+
+  std::string At(TPoint p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
+
+  void MoveTo(TPoint p) {
+    drive_->MoveTo(p.X, p.Y, leftHeld_ ? TShiftState{ssLeft} : 0u);
+    pointer_ = p;
+  }
+
+  void ReleaseLeft() {
+    Note("release at " + At(pointer_));
+    drive_->Release(pointer_.X, pointer_.Y);
+    leftHeld_ = false;
+  }
+
+  void Click(TPoint p) {
+    MoveTo(p);
+    drive_->Press(p.X, p.Y);
+    drive_->Release(p.X, p.Y);
+  }
+
+  void Advance(int64_t ms) {
+    Note("wait " + std::to_string(ms) + " ms");
+    drive_->Advance(ms);
+  }
+
+  void TapKey(TKey k, TShiftState shift) {
+    Note(std::string(shift != 0 ? "Shift+" : "") + KeyName(k));
+    drive_->Key(k, shift);
+  }
+
+  // The card that leaves the computer one more than a multiple of four, or card 1.
+  void GoodPick() {
+    int take = (Left() - 1) % 4;
+    if (take == 0) take = 1;
+    const TPoint card{16 + (take == 1 ? -1 : take == 2 ? 230 : 461) + 116, 225 + 60};
+    Note("click card " + std::to_string(take));
+    Click(card);
+  }
+
+  void RandomStep() {
+    const int roll = rng_.Below(100);
+    if (roll < 25) {
+      const TPoint p = Spot();
+      Note("move to " + At(p));
+      MoveTo(p);
+    } else if (roll < 33) {
+      if (leftHeld_) {
+        ReleaseLeft();
+      } else {
+        Note("press at " + At(pointer_));
+        drive_->Press(pointer_.X, pointer_.Y);
+        leftHeld_ = true;
+      }
+    } else if (roll < 43) {
+      if (leftHeld_) {
+        ReleaseLeft();
+        return;
+      }
+      const TPoint p = Spot();
+      Note("click at " + At(p));
+      Click(p);
+    } else if (roll < 46) {
+      if (leftHeld_) {
+        ReleaseLeft();
+        return;
+      }
+      const TPoint p = rng_.Chance(50) ? TPoint{931, 505} : Spot();
+      Note("double click at " + At(p));
+      MoveTo(p);
+      drive_->DoubleClick(p.X, p.Y);
+    } else if (roll < 50) {
+      const TPoint p = rng_.Chance(60) ? TPoint{800 + rng_.Below(30), 622 + rng_.Below(6)} : Spot();
+      Note("right click at " + At(p));
+      MoveTo(p);
+      drive_->Press(p.X, p.Y, TMouseButton::mbRight);
+      drive_->Release(p.X, p.Y, TMouseButton::mbRight);
+    } else if (roll < 53) {
+      if (F().OpenPopup() == nullptr || leftHeld_) return;
+      const TRect item = F().PopupItemRect(0);
+      Note("click the menu's Copy");
+      Click({item.Left + 10, item.Top + 5});
+    } else if (roll < 66) {
+      const TKey k = kKeys[rng_.Below(static_cast<int>(std::size(kKeys)))];
+      TapKey(k, k == TKey::Tab && rng_.Chance(30) ? TShiftState{ssShift} : 0u);
+    } else if (roll < 72) {
+      // A key held down: it goes down, repeats, and later comes up.
+      if (heldKey_ == TKey::Other) {
+        heldKey_ = kKeys[rng_.Below(static_cast<int>(std::size(kKeys)))];
+        Note(std::string("hold ") + KeyName(heldKey_));
+        drive_->KeyDown(heldKey_);
+      } else if (rng_.Chance(60)) {
+        Note(std::string("repeat ") + KeyName(heldKey_));
+        drive_->KeyDown(heldKey_, 0, true);
+      } else {
+        Note(std::string("let go of ") + KeyName(heldKey_));
+        drive_->KeyUp(heldKey_);
+        heldKey_ = TKey::Other;
+      }
+    } else if (roll < 86) {
+      static const int64_t kWaits[] = {1, 17, 50, 120, 300, 499, 500, 700, 1000, 1999, 2000, 2600, 5000};
+      Advance(kWaits[rng_.Below(static_cast<int>(std::size(kWaits)))]);
+    } else if (roll < 97) {
+      if (leftHeld_) {
+        ReleaseLeft();
+        return;
+      }
+      GoodPick();
+    } else if (!stopped_) {
+      // The program is stopped a while; what the player does meanwhile waits.
+      const int64_t ms = 100 + rng_.Below(4000);
+      Note("stopped for " + std::to_string(ms) + " ms");
+      drive_->Stop();
+      stopped_ = true;
+      drive_->Advance(ms);
+      for (int n = rng_.Below(4); n > 0; --n) RandomStep();
+      Note("continued");
+      stopped_ = false;
+      drive_->Continue();
+    }
+  }
+
+  // --- the rules the board must keep ---
+
+  // What the last check saw, to judge what a step changed.
+  void Observe() {
+    seenLevel_ = Level;
+    seenWin_ = F().imagewin->Visible();
+    seenLose_ = F().Imagelose->Visible();
+    roundLost_ = false;
+    if (Level > highest_) highest_ = Level;
+  }
+
+  std::string Check() {
+    std::string broken = CheckRules();
+    Observe();
+    return broken;
+  }
+
+  std::string CheckRules() {
+    TMainForm& f = F();
+    std::ostringstream why;
+    // The game state.
+    if (Level < 1) return "level " + std::to_string(Level);
+    if (TakenCount < LevelStartIndex(Level) || TakenCount > kStickCount - 1)
+      return "taken " + std::to_string(TakenCount) + " at level " + std::to_string(Level);
+    for (int i = 0; i < kStickCount; ++i) {
+      const int32_t want = i < TakenCount ? 0 : i + 1;
+      if (Sticks[i] != want) return "stick slot " + std::to_string(i) + " holds " + std::to_string(Sticks[i]);
+    }
+    // The sticks shown: a row that ends at the last stick. Outside the computer's
+    // pause it is the row on the board; in it, the computer's take (1 to 3) may
+    // still be shown.
+    int firstShown = kStickCount;
+    for (int i = kStickCount - 1; i >= 0 && StickSlots[i].Shown == 1; --i) firstShown = i;
+    for (int i = 0; i < firstShown; ++i)
+      if (StickSlots[i].Shown != 0) return "stick " + std::to_string(i) + " shown before the row";
+    const int unshownTake = TakenCount - firstShown;
+    if (f.Timerdator->Enabled() ? unshownTake < 0 || unshownTake > 3 : unshownTake != 0)
+      return "the row shown starts at " + std::to_string(firstShown) + " with " + std::to_string(TakenCount) + " taken";
+    for (int i = 0; i < kStickCount; ++i) {
+      const int w = StickSlots[i].Image->Width();
+      if (w < 0 || w > 100 || w % 10 != 0) return "stick " + std::to_string(i) + " is " + std::to_string(w) + " wide";
+    }
+    // The level's pictures on the sticks.
+    const int pictures = Level < 5 ? Level : 5;
+    TImage* const ordinary[] = {f.level1a, f.level2a, f.level3a, f.level4a, f.level5a};
+    TImage* const goal[] = {f.level1b, f.level2b, f.level3b, f.level4b, f.level5b};
+    TImage* const predator[] = {f.level1c, f.level2c, f.level3c, f.level4c, f.level5c};
+    for (int i = 0; i < 26; ++i)
+      if (StickSlots[i].Image->Picture().Shared() != ordinary[pictures - 1]->Picture().Shared())
+        return "stick " + std::to_string(i) + " shows another level's picture";
+    if (f.Image27->Picture().Shared() != goal[pictures - 1]->Picture().Shared() ||
+        f.Image28->Picture().Shared() != predator[pictures - 1]->Picture().Shared())
+      return "the last sticks show another level's pictures";
+
+    // The cards and lit cards that can be seen or clicked.
+    TImage* const cards[] = {f.Imagekort1, f.Imagekort2, f.Imagekort3};
+    TImage* const lit[] = {f.Imagekort11, f.imagekort22, f.Imagekort33};
+    TButton* const buttons[] = {f.valett, f.valtva, f.valtre};
+    const bool offered = f.Imagekort1->Visible();
+    for (int k = 1; k <= 3; ++k) {
+      const bool fits = k <= Left();
+      const std::string n = std::to_string(k);
+      if (offered && cards[k - 1]->Visible() != fits) return "card " + n + " shown: " + (fits ? "no" : "yes");
+      if (offered && buttons[k - 1]->Visible() != fits) return "button " + n + " shown: " + (fits ? "no" : "yes");
+      if (!offered && (cards[k - 1]->Visible() || buttons[k - 1]->Visible()))
+        return "card or button " + n + " shown in the computer's pause";
+      // In the pause only the blink's lit first card may show, as it always did.
+      if (lit[k - 1]->Visible() && (!fits || (!offered && k > 1)))
+        return "lit card " + n + " shown with " + std::to_string(Left()) + " left" + (offered ? "" : " in the pause");
+    }
+
+    // The turn and result pictures.
+    const bool computer = f.Imagecomputer->Visible();
+    const bool win = f.imagewin->Visible();
+    const bool lose = f.Imagelose->Visible();
+    if (!offered && (!computer || !f.Timerdator->Enabled())) return "the cards are hidden, but not for the computer";
+    if ((computer || win || lose) && !f.Timerdator->Enabled()) return "a result picture outlived the pause";
+    if (win && lose) return "the win and the lose pictures both show";
+    if (win && (!computer || Level < 2)) return "the win picture without the computer's last take";
+    if (Level != seenLevel_ && Level != seenLevel_ + 1 && Level != 1)
+      return "the level went from " + std::to_string(seenLevel_) + " to " + std::to_string(Level);
+    if (Level == seenLevel_ + 1 && !win && !lose) return "a level was won without the win picture";
+    if (win && !seenWin_ && Level != seenLevel_ + 1) return "the win picture came without a won round";
+    if (lose && !seenLose_ && !roundLost_) return "the lose picture came without a lost round";
+    return "";
+  }
+
+  Rng rng_;
+  HeadlessPlatform platform_;
+  TApplication app_;
+  std::unique_ptr<HeadlessDriver> drive_;
+  TPoint pointer_{0, 0};
+  bool leftHeld_ = false;
+  TKey heldKey_ = TKey::Other;
+  bool stopped_ = false;
+  // A pick of the last stick or a restart of the level since the last check.
+  bool roundLost_ = false;
+  int64_t step_ = 0;
+  std::string fault_;
+  std::deque<std::string> recent_;
+  int32_t seenLevel_ = 0;
+  bool seenWin_ = false;
+  bool seenLose_ = false;
+  int32_t highest_ = 0;
+};
+
+TEST(RandomPlay, TheBoardKeepsTheRulesWhateverThePlayerDoes) {
+  const int64_t steps = Setting("QUILLOCK_FUZZ_EVENTS", 1500);
+  const int64_t seeds = Setting("QUILLOCK_FUZZ_SEEDS", 4);
+  const int64_t first = Setting("QUILLOCK_FUZZ_SEED", 1);
+  int32_t highest = 0;
+  for (int64_t seed = first; seed < first + seeds; ++seed) {
+    RandomPlayer player(static_cast<uint64_t>(seed));
+    const std::string broken = player.Play(steps);
+    ASSERT_EQ(broken, "") << "seed " << seed << ", step " << player.Step()
+                          << "; replay with QUILLOCK_FUZZ_SEED=" << seed
+                          << " QUILLOCK_FUZZ_SEEDS=1 QUILLOCK_FUZZ_EVENTS=" << player.Step() + 1
+                          << "\n  the last steps:\n"
+                          << player.Recent();
+    highest = std::max(highest, player.HighestLevel());
+  }
+  // The play reaches beyond the first level, or it tests little.
+  EXPECT_GE(highest, 2);
+}
+
+}  // namespace
