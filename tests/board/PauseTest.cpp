@@ -227,3 +227,38 @@ TEST_P(CardsComeBackTest, OnlyTheLegalCardsReturnAndBlink) {
 INSTANTIATE_TEST_SUITE_P(SticksLeft, CardsComeBackTest,
                          ::testing::Values(ComeBackCase{2, 1, 3, true, true}, ComeBackCase{2, 2, 2, true, false},
                                            ComeBackCase{3, 0, 1, false, false}));
+
+// Only the newest result shows: a round won in the pause that a lost round began
+// is not shown as lost, and a restart right after a win shows the loss alone.
+TEST_F(PauseTest, TheNewestResultPictureHidesTheOther) {
+  drive.Advance(1000);
+  // Lost (a restart), then won within the same pause.
+  MoveTo(where::kRestartButton);
+  Click(where::kRestartButton);
+  ASSERT_TRUE(F().Imagelose->Visible());
+  const int64_t lost = Now();
+  platform.ScriptRandom({2});
+  drive.Key(TKey::Digit2);  // 5 left; the computer takes 3; the blink goes on
+  ASSERT_EQ(Left(), 2);
+  ASSERT_TRUE(AdvanceUntil([&] { return F().Imagekort11->Visible(); }, 1000));
+  Click(where::Card(1));  // through the lit first card: the computer must take the last
+  ASSERT_EQ(Level, 2);
+  ASSERT_LT(Now(), lost + 2000);
+  EXPECT_TRUE(F().imagewin->Visible());
+  EXPECT_FALSE(F().Imagelose->Visible());
+  WaitOutPause();
+
+  // Won, then restarted within the pause.
+  MoveTo(where::kNewButton);
+  Click(where::kNewButton);
+  WaitOutPause();
+  platform.ScriptRandom({0});
+  PickCard(2);  // 5 left; the computer takes 1
+  WaitOutPause();
+  PickCard(3);  // 1 left: the computer takes it
+  ASSERT_TRUE(F().imagewin->Visible());
+  MoveTo(where::kRestartButton);
+  Click(where::kRestartButton);
+  EXPECT_TRUE(F().Imagelose->Visible());
+  EXPECT_FALSE(F().imagewin->Visible());
+}
