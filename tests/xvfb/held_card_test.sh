@@ -4,7 +4,8 @@
 # five left), holds the left button on card 3, presses Tab three times and Space
 # ("3": two left, the computer takes one, its pause begins with one left and
 # every card hidden), and lets go over the empty card-3 place. The release picks
-# nothing: after the pause one stick is left and the round goes on.
+# nothing: after the pause one stick is left and the round goes on. Then the
+# digit keys of the keypad and of the main row pick.
 # Usage: held_card_test.sh PROGRAM WORKDIR
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
@@ -68,6 +69,18 @@ sleep 3
 
 gone=$(gone_columns after)
 [[ $gone == 012345 ]] || fail "one stick should be left, the round going on; gone: '$gone' (see $work/after.png)"
+
+# The digit keys pick too, from the keypad and from the main row: 1 on the keypad
+# takes the last stick (a lost round, seven sticks again), then 1 on the main row
+# takes one of them (the computer one).
+xdotool key KP_1
+sleep 1
+gone=$(gone_columns lost)
+[[ -z $gone ]] || fail "keypad 1 should have taken the last stick; gone: '$gone' (see $work/lost.png)"
+xdotool key 1
+sleep 3
+gone=$(gone_columns digit)
+[[ $gone == 01 ]] || fail "the key 1 should have left five sticks; gone: '$gone' (see $work/digit.png)"
 
 program_stop program
 echo "held card test passed"
