@@ -22,6 +22,20 @@
 
 namespace {
 
+// The sanitizers make every step several times slower: fewer steps keep the run
+// as short.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t kDefaultSteps = 800;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int64_t kDefaultSteps = 800;
+#else
+constexpr int64_t kDefaultSteps = 1500;
+#endif
+#else
+constexpr int64_t kDefaultSteps = 1500;
+#endif
+
 int64_t Setting(const char* name, int64_t fallback) {
   const char* text = std::getenv(name);
   return text != nullptr && *text != '\0' ? std::strtoll(text, nullptr, 10) : fallback;
@@ -396,7 +410,7 @@ class RandomPlayer {
 };
 
 TEST(RandomPlay, TheBoardKeepsTheRulesWhateverThePlayerDoes) {
-  const int64_t steps = Setting("QUILLOCK_FUZZ_EVENTS", 1500);
+  const int64_t steps = Setting("QUILLOCK_FUZZ_EVENTS", kDefaultSteps);
   const int64_t seeds = Setting("QUILLOCK_FUZZ_SEEDS", 4);
   const int64_t first = Setting("QUILLOCK_FUZZ_SEED", 1);
   int32_t highest = 0;
