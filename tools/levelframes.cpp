@@ -1,7 +1,11 @@
 // Plays the game headless and saves the settled first frame of levels 1 to 5 as
-// level-1.png .. level-5.png, for reviewing the art in place.
+// level-1.png .. level-5.png, for reviewing the art in place, and writes
+// title-contrast.txt: how well each level's white title stands out from the
+// ladder panel's pictures along the whole of its scrolling path.
 //
 //   level_frames <directory>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -11,6 +15,8 @@
 #include "app/MainForm.h"
 #include "game/State.h"
 #include "toolkit/Headless.h"
+#include "toolkit/Resource.h"
+#include "toolkit/Widgets.h"
 
 namespace {
 
@@ -53,6 +59,99 @@ bool WinLevel(HeadlessPlatform& platform, HeadlessDriver& drive, int level) {
   return true;
 }
 
+// Relative luminance of a colour, as the contrast ratio of two colours uses it.
+double Luminance(Pixel p) {
+  auto lin = [](int c) {
+    double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin((p >> 16) & 0xFF) + 0.7152 * lin((p >> 8) & 0xFF) + 0.0722 * lin(p & 0xFF);
+}
+
+// White over a colour: 1 (none) to 21 (white over black).
+double ContrastWithWhite(Pixel p) { return 1.05 / (Luminance(p) + 0.05); }
+
+// The title crosses a panel made of the a picture (left half) and the bb
+// picture (right half), its text's top-left corner at (Left, 69) for every
+// Left from 200 down to -100. Each pixel that the text covers solidly is
+// counted once per Left, as figure where the picture differs from its bare
+// background (the panel's row colour in the two edge columns), else as ground.
+struct TitleContrast {
+  int FigurePixels = 0, FigureAbove3 = 0, GroundPixels = 0;
+  double FigureMin = 1e9, GroundMin = 1e9, WorstLeftShare = 1.0;
+  int WorstLeft = 0;
+};
+
+TitleContrast MeasureTitle(TextEngine& text, const TLabel& label, const TBitmap& a, const TBitmap& bb) {
+  const TFont& font = label.EffectiveFont();
+  const TextMask mask = text.Render(label.Caption(), font);
+  TitleContrast m;
+  for (int left = 200; left >= -100; --left) {
+    int figure = 0, figureAbove3 = 0;
+    for (int my = 0; my < mask.Height; ++my) {
+      const int y = label.Top() + my;
+      if (y < 0 || y >= 100) continue;
+      for (int mx = 0; mx < mask.Width; ++mx) {
+        const int x = left + mx;
+        if (x < 0 || x >= 200 || mask.Alpha[static_cast<size_t>(my) * mask.Width + mx] < 160) continue;
+        const TBitmap& pic = x < 100 ? a : bb;
+        const Pixel p = pic.At(x % 100, y);
+        const double c = ContrastWithWhite(p);
+        if (p == pic.At(0, y)) {
+          ++m.GroundPixels;
+          m.GroundMin = std::min(m.GroundMin, c);
+          continue;
+        }
+        ++figure;
+        ++m.FigurePixels;
+        m.FigureMin = std::min(m.FigureMin, c);
+        if (c >= 3.0) {
+          ++figureAbove3;
+          ++m.FigureAbove3;
+        }
+      }
+    }
+    // The place along the path where most of the text over the figures is faint.
+    if (figure >= 20) {
+      const double share = static_cast<double>(figureAbove3) / figure;
+      if (share < m.WorstLeftShare) {
+        m.WorstLeftShare = share;
+        m.WorstLeft = left;
+      }
+    }
+  }
+  return m;
+}
+
+bool WriteTitleContrast(TextEngine& text, const std::string& path) {
+  TLabel* labels[5] = {MainForm->Labellev1, MainForm->Labellev2, MainForm->Labellev3, MainForm->Labellev4,
+                       MainForm->Labellev5};
+  std::ofstream out(path);
+  out << "White title over the ladder panel, every Left from 200 to -100 (contrast ratio with white)\n";
+  out << "level  figure px  >=3:1   figure min  worst place (Left: share >=3:1)  ground min\n";
+  for (int n = 1; n <= 5; ++n) {
+    const std::string digit = std::to_string(n);
+    const std::optional<TPicture> a = Resource::Program().Picture("level" + digit + "a");
+    const std::optional<TPicture> bb = Resource::Program().Picture("level" + digit + "bb");
+    if (!a || !bb || !a->HasGraphic() || !bb->HasGraphic()) {
+      std::fprintf(stderr, "level_frames: no panel pictures for level %d\n", n);
+      return false;
+    }
+    const TitleContrast m = MeasureTitle(text, *labels[n - 1], *a->Bitmap(), *bb->Bitmap());
+    char line[200];
+    std::snprintf(line, sizeof line, "%5d  %9d  %5.1f%%  %10.2f  %10d: %5.1f%%              %10.2f\n", n,
+                  m.FigurePixels, m.FigurePixels ? 100.0 * m.FigureAbove3 / m.FigurePixels : 100.0, m.FigureMin,
+                  m.WorstLeft, 100.0 * m.WorstLeftShare, m.GroundMin);
+    out << line;
+  }
+  if (!out) {
+    std::fprintf(stderr, "level_frames: cannot write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("%s\n", path.c_str());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +169,7 @@ int main(int argc, char** argv) {
     drive.Start();
     drive.Advance(kSettle);
     if (!SaveFrame(drive, dir + "/level-1.png")) return 1;
+    if (!WriteTitleContrast(platform.Text(), dir + "/title-contrast.txt")) return 1;
     for (int level = 1; level < 5; ++level) {
       if (!WinLevel(platform, drive, level)) return 1;
       // Take the pointer off the cards so the frame shows them unlit.

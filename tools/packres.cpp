@@ -4,6 +4,7 @@
 //   packres --manifest assets/manifest.txt --assets assets
 //           [--layout ui/MainForm.layout ...] --out quillock.res
 //   packres --manifest ... --assets ... --contact-sheet sheet.png
+//   packres --manifest ... --assets ... --pictures dir
 //
 // Every picture is rendered at its exact pixel size over a background made
 // here in code; pictures derived from others (cuts, mirrors, the ladder
@@ -671,7 +672,7 @@ void WriteFile(const fs::path& file, const std::string& data) {
 }
 
 int Run(int argc, char** argv) {
-  fs::path manifest, assets, out, sheet;
+  fs::path manifest, assets, out, sheet, pictures;
   std::vector<fs::path> layouts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -689,11 +690,15 @@ int Run(int argc, char** argv) {
       out = next();
     else if (a == "--contact-sheet")
       sheet = next();
+    else if (a == "--pictures")
+      pictures = next();
     else
       Fail("unknown argument " + a);
   }
-  if (manifest.empty() || assets.empty() || (out.empty() && sheet.empty()))
-    Fail("usage: packres --manifest FILE --assets DIR [--layout FILE]... (--out FILE | --contact-sheet PNG)");
+  if (manifest.empty() || assets.empty() || (out.empty() && sheet.empty() && pictures.empty()))
+    Fail(
+        "usage: packres --manifest FILE --assets DIR [--layout FILE]... (--out FILE | --contact-sheet PNG | "
+        "--pictures DIR)");
 
   Renderer renderer(ReadManifest(manifest, assets));
   // Render everything, and refuse twins: every picture must be told apart.
@@ -707,6 +712,11 @@ int Run(int argc, char** argv) {
   }
 
   if (!sheet.empty()) WriteContactSheet(renderer, sheet);
+  // Each picture on its own, as <name>.png, for comparing versions closely.
+  if (!pictures.empty()) {
+    fs::create_directories(pictures);
+    for (const PictureSpec& s : renderer.Specs()) WriteFile(pictures / (s.Name + ".png"), renderer.Get(s.Name).ToPng());
+  }
   if (out.empty()) return 0;
 
   Resource res;
