@@ -77,7 +77,7 @@ double ContrastWithWhite(Pixel p) { return 1.05 / (Luminance(p) + 0.05); }
 // counted once per Left, as figure where the picture differs from its bare
 // background (the panel's row colour in the two edge columns), else as ground.
 struct TitleContrast {
-  int FigurePixels = 0, FigureAbove3 = 0, GroundPixels = 0;
+  int FigurePixels = 0, FigureAbove3 = 0, FigurePaler = 0, GroundPixels = 0;
   double FigureMin = 1e9, GroundMin = 1e9, WorstLeftShare = 1.0;
   int WorstLeft = 0;
 };
@@ -96,14 +96,16 @@ TitleContrast MeasureTitle(TextEngine& text, const TLabel& label, const TBitmap&
         if (x < 0 || x >= 200 || mask.Alpha[static_cast<size_t>(my) * mask.Width + mx] < 160) continue;
         const TBitmap& pic = x < 100 ? a : bb;
         const Pixel p = pic.At(x % 100, y);
+        const Pixel ground = pic.At(0, y);
         const double c = ContrastWithWhite(p);
-        if (p == pic.At(0, y)) {
+        if (p == ground) {
           ++m.GroundPixels;
           m.GroundMin = std::min(m.GroundMin, c);
           continue;
         }
         ++figure;
         ++m.FigurePixels;
+        if (Luminance(p) > Luminance(ground)) ++m.FigurePaler;
         m.FigureMin = std::min(m.FigureMin, c);
         if (c >= 3.0) {
           ++figureAbove3;
@@ -128,7 +130,7 @@ bool WriteTitleContrast(TextEngine& text, const std::string& path) {
                        MainForm->Labellev5};
   std::ofstream out(path);
   out << "White title over the ladder panel, every Left from 200 to -100 (contrast ratio with white)\n";
-  out << "level  figure px  >=3:1   figure min  worst place (Left: share >=3:1)  ground min\n";
+  out << "level  figure px  >=3:1   paler than ground  figure min  worst place (Left: share >=3:1)  ground min\n";
   for (int n = 1; n <= 5; ++n) {
     const std::string digit = std::to_string(n);
     const std::optional<TPicture> a = Resource::Program().Picture("level" + digit + "a");
@@ -139,9 +141,9 @@ bool WriteTitleContrast(TextEngine& text, const std::string& path) {
     }
     const TitleContrast m = MeasureTitle(text, *labels[n - 1], *a->Bitmap(), *bb->Bitmap());
     char line[200];
-    std::snprintf(line, sizeof line, "%5d  %9d  %5.1f%%  %10.2f  %10d: %5.1f%%              %10.2f\n", n,
-                  m.FigurePixels, m.FigurePixels ? 100.0 * m.FigureAbove3 / m.FigurePixels : 100.0, m.FigureMin,
-                  m.WorstLeft, 100.0 * m.WorstLeftShare, m.GroundMin);
+    std::snprintf(line, sizeof line, "%5d  %9d  %5.1f%%  %17d  %10.2f  %10d: %5.1f%%              %10.2f\n", n,
+                  m.FigurePixels, m.FigurePixels ? 100.0 * m.FigureAbove3 / m.FigurePixels : 100.0, m.FigurePaler,
+                  m.FigureMin, m.WorstLeft, 100.0 * m.WorstLeftShare, m.GroundMin);
     out << line;
   }
   if (!out) {
