@@ -2,6 +2,7 @@
 // program reads them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -180,6 +181,45 @@ TEST(Backgrounds, SticksJoinTheRowBackgroundWithoutSeam) {
           if (b.At(x, y) != sky.At(0, y * 288 / 100)) ++seams;
         EXPECT_EQ(seams, 0) << "column " << x;
       }
+    }
+  }
+}
+
+// Relative luminance, as the contrast ratio of two colours uses it.
+double Luminance(Pixel p) {
+  auto lin = [](unsigned c) {
+    double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin((p >> 16) & 0xFF) + 0.7152 * lin((p >> 8) & 0xFF) + 0.0722 * lin(p & 0xFF);
+}
+
+// The white level title scrolls across its ladder panel over the a and bb
+// figures, its capitals on rows 74 to 88. There no part of a figure may be
+// paler than the grass beside it, and the figure as good as all stands out
+// from white by 3:1 or better; what falls short is the soft rim of its shadow
+// and the smoothed edges of its outline.
+TEST(Pictures, LadderFiguresLetTheWhiteTitleStandOut) {
+  for (int n = 1; n <= 5; ++n) {
+    for (const char* role : {"a", "bb"}) {
+      const std::string name = "level" + std::to_string(n) + role;
+      SCOPED_TRACE(name);
+      const TBitmap b = Bitmap(name);
+      int figure = 0, standOut = 0, paler = 0;
+      for (int y = 74; y <= 88; ++y) {
+        const double ground = Luminance(b.At(0, y));
+        for (int x = 2; x < 98; ++x) {
+          const Pixel p = b.At(x, y);
+          if (p == b.At(0, y)) continue;
+          ++figure;
+          const double l = Luminance(p);
+          if (l > ground) ++paler;
+          if (1.05 / (l + 0.05) >= 3.0) ++standOut;
+        }
+      }
+      ASSERT_GT(figure, 0);
+      EXPECT_EQ(paler, 0);
+      EXPECT_GE(standOut * 100, figure * 85) << standOut << " of " << figure << " pixels stand out";
     }
   }
 }
