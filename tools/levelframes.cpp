@@ -1,7 +1,8 @@
 // Plays the game headless and saves the settled first frame of levels 1 to 5 as
 // level-1.png .. level-5.png, for reviewing the art in place, and writes
 // title-contrast.txt: how well each level's white title stands out from the
-// ladder panel's pictures along the whole of its scrolling path.
+// ladder panel's pictures along the whole of its scrolling path, and
+// titles.png, each panel with its title at a few places on that path.
 //
 //   level_frames <directory>
 #include <algorithm>
@@ -32,9 +33,9 @@ constexpr int64_t kSettle = 3500;
 // The computer's random answers, varied from level to level.
 const std::vector<int> kRandom[5] = {{0}, {1, 2}, {2, 0, 1}, {1, 1, 2, 0}, {2, 2, 0, 1, 1}};
 
-bool SaveFrame(const HeadlessDriver& drive, const std::string& path) {
+bool SavePng(const TBitmap& picture, const std::string& path) {
   std::ofstream out(path, std::ios::binary);
-  const std::string png = drive.Frame().ToBitmap().ToPng();
+  const std::string png = picture.ToPng();
   out.write(png.data(), static_cast<std::streamsize>(png.size()));
   if (!out) {
     std::fprintf(stderr, "level_frames: cannot write %s\n", path.c_str());
@@ -43,6 +44,8 @@ bool SaveFrame(const HeadlessDriver& drive, const std::string& path) {
   std::printf("%s\n", path.c_str());
   return true;
 }
+
+bool SaveFrame(const HeadlessDriver& drive, const std::string& path) { return SavePng(drive.Frame().ToBitmap(), path); }
 
 // Wins the current level by always leaving one more than a multiple of four.
 bool WinLevel(HeadlessPlatform& platform, HeadlessDriver& drive, int level) {
@@ -125,9 +128,34 @@ TitleContrast MeasureTitle(TextEngine& text, const TLabel& label, const TBitmap&
   return m;
 }
 
-bool WriteTitleContrast(TextEngine& text, const std::string& path) {
+// The panel's two pictures with the title drawn over them at its Left, at
+// twice the size, into the sheet at (x0, y0).
+void DrawPanelWithTitle(TBitmap& sheet, int x0, int y0, TextEngine& text, const TLabel& label, const TBitmap& a,
+                        const TBitmap& bb, int left) {
+  const TextMask mask = text.Render(label.Caption(), label.EffectiveFont());
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      Pixel p = x < 100 ? a.At(x, y) : bb.At(x - 100, y);
+      const int mx = x - left, my = y - label.Top();
+      if (mx >= 0 && my >= 0 && mx < mask.Width && my < mask.Height) {
+        const unsigned k = mask.Alpha[static_cast<size_t>(my) * mask.Width + mx];
+        auto mix = [&](int shift) { return (((p >> shift) & 0xFF) * (255 - k) + 255 * k) / 255; };
+        p = MakePixel(static_cast<int>(mix(16)), static_cast<int>(mix(8)), static_cast<int>(mix(0)));
+      }
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) sheet.Set(x0 + 2 * x + dx, y0 + 2 * y + dy, p);
+    }
+}
+
+// title-contrast.txt, and titles.png: each level's panel with its title at
+// four places along the path, enlarged.
+bool WriteTitleReview(TextEngine& text, const std::string& dir) {
   TLabel* labels[5] = {MainForm->Labellev1, MainForm->Labellev2, MainForm->Labellev3, MainForm->Labellev4,
                        MainForm->Labellev5};
+  const std::string path = dir + "/title-contrast.txt";
+  constexpr int kLefts[4] = {150, 95, 40, -15};
+  constexpr int kGap = 8;
+  TBitmap sheet(4 * 400 + 5 * kGap, 5 * 200 + 6 * kGap, 0x2A2A2E);
   std::ofstream out(path);
   out << "White title over the ladder panel, every Left from 200 to -100 (contrast ratio with white)\n";
   out << "level  figure px  >=3:1   paler than ground  figure min  worst place (Left: share >=3:1)  ground min\n";
@@ -140,6 +168,9 @@ bool WriteTitleContrast(TextEngine& text, const std::string& path) {
       return false;
     }
     const TitleContrast m = MeasureTitle(text, *labels[n - 1], *a->Bitmap(), *bb->Bitmap());
+    for (int i = 0; i < 4; ++i)
+      DrawPanelWithTitle(sheet, kGap + i * (400 + kGap), kGap + (n - 1) * (200 + kGap), text, *labels[n - 1],
+                         *a->Bitmap(), *bb->Bitmap(), kLefts[i]);
     char line[200];
     std::snprintf(line, sizeof line, "%5d  %9d  %5.1f%%  %17d  %10.2f  %10d: %5.1f%%              %10.2f\n", n,
                   m.FigurePixels, m.FigurePixels ? 100.0 * m.FigureAbove3 / m.FigurePixels : 100.0, m.FigurePaler,
@@ -151,6 +182,14 @@ bool WriteTitleContrast(TextEngine& text, const std::string& path) {
     return false;
   }
   std::printf("%s\n", path.c_str());
+  const std::string png = sheet.ToPng();
+  std::ofstream titles(dir + "/titles.png", std::ios::binary);
+  titles.write(png.data(), static_cast<std::streamsize>(png.size()));
+  if (!titles) {
+    std::fprintf(stderr, "level_frames: cannot write %s/titles.png\n", dir.c_str());
+    return false;
+  }
+  std::printf("%s/titles.png\n", dir.c_str());
   return true;
 }
 
@@ -171,7 +210,7 @@ int main(int argc, char** argv) {
     drive.Start();
     drive.Advance(kSettle);
     if (!SaveFrame(drive, dir + "/level-1.png")) return 1;
-    if (!WriteTitleContrast(platform.Text(), dir + "/title-contrast.txt")) return 1;
+    if (!WriteTitleReview(platform.Text(), dir)) return 1;
     for (int level = 1; level < 5; ++level) {
       if (!WinLevel(platform, drive, level)) return 1;
       // Take the pointer off the cards so the frame shows them unlit.
