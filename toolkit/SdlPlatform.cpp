@@ -3,11 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
+#include "toolkit/SdlDesktop.h"
 #include "toolkit/TtfText.h"
 
 namespace {
@@ -54,11 +58,20 @@ TKey KeyOf(const SDL_Keysym& key) {
   }
 }
 
+// How long a clipboard manager may take to save what was copied, at exit.
+constexpr int kClipboardHandOverMs = 1000;
+
 class SdlPlatform : public Platform {
  public:
-  SdlPlatform() : text_(MakeTtfTextEngine()) {}
+  SdlPlatform() : text_(MakeTtfTextEngine([this](const std::string& family) { missingFaces_.push_back(family); })) {}
 
   ~SdlPlatform() override {
+    if (window_ != nullptr && handOver_.Pending()) {
+      // The window goes at once; the copied text stays with the desktop's
+      // clipboard manager, if one runs.
+      SDL_HideWindow(window_);
+      handOver_.Run(window_, kClipboardHandOverMs);
+    }
     for (SDL_Cursor* c : cursors_) SDL_FreeCursor(c);
     if (arrow_ != nullptr) SDL_FreeCursor(arrow_);
     if (hand_ != nullptr) SDL_FreeCursor(hand_);
@@ -103,9 +116,21 @@ class SdlPlatform : public Platform {
 
   void OpenWindow(const WindowSpec& request) override {
     if (window_ != nullptr) return;
-    int x = request.Centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : request.Left;
-    int y = request.Centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : request.Top;
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    int x = request.Left;
+    int y = request.Top;
+    SDL_Rect screen{0, 0, 0, 0};
+    const bool knownScreen = SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0;
+    if (request.Centered && knownScreen) {
+      // Until the desktop tells the frame's size the client area is centred; a
+      // window larger than the screen keeps its top-left corner on it.
+      SDL_Point corner = CentredCorner(screen, request.ClientWidth, request.ClientHeight);
+      x = corner.x;
+      y = corner.y;
+    } else if (request.Centered) {
+      x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    }
+    // Hidden until it stands in its place.
+    Uint32 flags = SDL_WINDOW_HIDDEN;
     // A fixed window: most window managers then offer no maximise box either.
     if (request.Resizable) flags |= SDL_WINDOW_RESIZABLE;
     window_ = SDL_CreateWindow(request.Caption.c_str(), x, y, request.ClientWidth, request.ClientHeight, flags);
@@ -119,10 +144,15 @@ class SdlPlatform : public Platform {
         SDL_FreeSurface(icon);
       }
     }
+    if (request.Centered && knownScreen) CentreFrame(window_, screen);
+    SDL_ShowWindow(window_);
     surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ == nullptr)
+      throw std::runtime_error(std::string("cannot open a window: no window surface: ") + SDL_GetError());
   }
 
   void Present(const Surface& frame, const std::vector<TRect>& rects) override {
+    SayMissingFaces();
     if (window_ == nullptr || rects.empty()) return;
     if (surface_ == nullptr) surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr) return;
@@ -188,10 +218,16 @@ class SdlPlatform : public Platform {
     SDL_SetCursor(c);
   }
 
-  void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  void SetClipboardText(const std::string& text) override {
+    SDL_SetClipboardText(text.c_str());
+    handOver_.Copied(window_);
+  }
 
-  // SDL starts the desktop's opener directly, with no shell in between.
-  void OpenAddress(const std::string& text) override { SDL_OpenURL(text.c_str()); }
+  // The desktop's opener gets the text as its one argument, with no shell in between.
+  void OpenAddress(const std::string& text) override {
+    ReapOpeners();
+    StartOpener(text);
+  }
 
   void Randomize() override {
     random_.seed(static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -210,11 +246,26 @@ class SdlPlatform : public Platform {
     return arrow_;
   }
 
+  // Fonts without a face are told once, together, after the first paint that
+  // needed them.
+  void SayMissingFaces() {
+    if (missingFaces_.empty()) return;
+    std::string names;
+    for (const std::string& family : missingFaces_) names += (names.empty() ? "\"" : ", \"") + family + "\"";
+    missingFaces_.clear();
+    std::fprintf(stderr, "%s: no face found for the fonts %s, so their text is not drawn; %s\n",
+                 program_invocation_short_name, names.c_str(), kFaceAdvice);
+  }
+
   std::optional<PlatformEvent> Translate(const SDL_Event& e) {
     PlatformEvent ev;
     ev.TimeMs = NowMs();
     switch (e.type) {
-      case SDL_QUIT: ev.Type = PlatformEvent::Kind::Quit; return ev;
+      case SDL_QUIT:
+        // SDL ends the loop this way too when the compositor's connection is gone.
+        if (DisplayLost(window_)) DieOfLostDisplay();
+        ev.Type = PlatformEvent::Kind::Quit;
+        return ev;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -266,33 +317,94 @@ class SdlPlatform : public Platform {
   SDL_Cursor* shown_ = nullptr;
   std::vector<SDL_Cursor*> cursors_;
   std::mt19937 random_;
+  ClipboardHandOver handOver_;
+  std::vector<std::string> missingFaces_;
 };
+
+std::string Trimmed(const char* text) {
+  std::string s = text != nullptr ? text : "";
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// SDL_VIDEODRIVER's comma-separated names, trimmed and in lower case.
+std::vector<std::string> DriverNames(const std::string& list) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    std::string name = Trimmed(list.substr(start, comma - start).c_str());
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!name.empty()) names.push_back(name);
+    start = comma + 1;
+  }
+  return names;
+}
+
+// "DISPLAY=:99", "WAYLAND_DISPLAY=wayland-0", or both, for the drivers tried.
+std::string DisplaysTried(const std::vector<std::string>& drivers, const std::string& asked) {
+  std::string where;
+  for (const std::string& name : drivers) {
+    const char* variable = name == "x11" ? "DISPLAY" : name == "wayland" ? "WAYLAND_DISPLAY" : nullptr;
+    if (variable == nullptr) continue;
+    const char* value = SDL_getenv(variable);
+    where += (where.empty() ? "" : " or ") + std::string(variable) +
+             (value != nullptr ? "=" + std::string(value) : " (unset)");
+  }
+  if (!asked.empty()) where += (where.empty() ? "" : " with ") + std::string("SDL_VIDEODRIVER=") + asked;
+  return where;
+}
 
 }  // namespace
 
 std::unique_ptr<Platform> CreateSdlPlatform(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // The plain software window surface: no renderer, no GL context, no vsync.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A click that brings the window forward still counts as a click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+
   // Left to itself SDL falls back to an invisible off-screen "display" and lets
   // the Wayland library complain on stderr; a desktop game wants a desktop. An
-  // explicit SDL_VIDEODRIVER is still honoured.
-  if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-    bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
-    bool x11 = SDL_getenv("DISPLAY") != nullptr;
+  // explicit SDL_VIDEODRIVER is honoured, unless it names one that shows nothing.
+  const std::string asked = Trimmed(SDL_getenv("SDL_VIDEODRIVER"));
+  std::vector<std::string> drivers = DriverNames(asked);
+  for (const std::string& name : drivers) {
+    if (name == "dummy" || name == "offscreen") {
+      error = "SDL_VIDEODRIVER=" + asked + " shows no window, and the game needs a desktop (X11 or Wayland)";
+      return nullptr;
+    }
+  }
+  if (drivers.empty()) {
+    const bool wayland = !Trimmed(SDL_getenv("WAYLAND_DISPLAY")).empty();
+    const bool x11 = !Trimmed(SDL_getenv("DISPLAY")).empty();
     if (!wayland && !x11) {
       error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
       return nullptr;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && x11 ? "x11,wayland" : wayland ? "wayland" : "x11");
+    // Where both are set, X11 first, as SDL itself would choose.
+    drivers = wayland && x11 ? std::vector<std::string>{"x11", "wayland"}
+              : wayland      ? std::vector<std::string>{"wayland"}
+                             : std::vector<std::string>{"x11"};
+    std::string list;
+    for (const std::string& name : drivers) list += (list.empty() ? "" : ",") + name;
+    // Over an SDL_VIDEODRIVER that is set but empty, too.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, list.c_str(), SDL_HINT_OVERRIDE);
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
-    if (error.empty()) error = "no display";
+    std::string reason = SDL_GetError();
+    error = "no desktop answers at " + DisplaysTried(drivers, asked);
+    if (!reason.empty()) error += " (" + reason + ")";
     return nullptr;
   }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::string(driver) == "x11") {
+    // The plain software window surface: no renderer, no GL context, no vsync.
+    // (SDL's Wayland backend has no such surface: there SDL draws it through a
+    // renderer of its own, which this hint would forbid.)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  WatchDisplayConnection();
   try {
     return std::make_unique<SdlPlatform>();
   } catch (const std::exception& ex) {

@@ -3,12 +3,27 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
+
+const char* const kFaceAdvice = "the Debian packages fonts-dejavu-core and fonts-liberation provide faces for them";
 
 namespace {
+
+// Text that cannot be drawn still takes room: about half an em for each
+// character, and the height of a line.
+TPoint EstimatedSize(std::string_view text, int em) {
+  int characters = 0;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;  // UTF-8 lead bytes
+  }
+  return {(characters * em + 1) / 2, (em * 5 + 3) / 4};
+}
 
 // What fontconfig chose for a family and style.
 struct FaceChoice {
@@ -20,7 +35,7 @@ struct FaceChoice {
 
 class TtfTextEngine : public TextEngine {
  public:
-  TtfTextEngine() {
+  explicit TtfTextEngine(MissingFaceHandler onMissing) : onMissing_(std::move(onMissing)) {
     if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
     if (FcInit() != FcTrue) {
       TTF_Quit();
@@ -37,7 +52,7 @@ class TtfTextEngine : public TextEngine {
 
   TPoint Measure(std::string_view text, const TFont& font) override {
     TTF_Font* f = Open(font);
-    if (f == nullptr) return {0, font.PixelHeight()};
+    if (f == nullptr) return EstimatedSize(text, Size(font));
     if (text.empty()) return {0, TTF_FontHeight(f)};
     int w = 0;
     int h = 0;
@@ -112,12 +127,23 @@ class TtfTextEngine : public TextEngine {
     return faces_.emplace(key, std::move(choice)).first->second;
   }
 
+  // At SDL_ttf's 72 dots per inch a point is a pixel, so the em height in
+  // pixels is the point size.
+  static int Size(const TFont& font) { return font.PixelHeight() > 0 ? font.PixelHeight() : 11; }
+
+  void Missing(const std::string& family) {
+    if (missing_.insert(family).second && onMissing_) onMissing_(family);
+  }
+
   // The opened font for a TFont, or null when no face could be found or read.
   TTF_Font* Open(const TFont& font) {
     bool bold = (font.Style & fsBold) != 0;
     bool italic = (font.Style & fsItalic) != 0;
     const FaceChoice& face = Face(font.Name, bold, italic);
-    if (face.File.empty()) return nullptr;
+    if (face.File.empty()) {
+      Missing(font.Name);
+      return nullptr;
+    }
 
     // Only what the face lacks is synthesised.
     int style = TTF_STYLE_NORMAL;
@@ -125,29 +151,42 @@ class TtfTextEngine : public TextEngine {
     if (italic && !face.Italic) style |= TTF_STYLE_ITALIC;
     if ((font.Style & fsUnderline) != 0) style |= TTF_STYLE_UNDERLINE;
     if ((font.Style & fsStrikeOut) != 0) style |= TTF_STYLE_STRIKETHROUGH;
-    // At SDL_ttf's 72 dots per inch a point is a pixel, so the em height in
-    // pixels is the point size.
-    int size = font.PixelHeight() > 0 ? font.PixelHeight() : 11;
+    int size = Size(font);
 
     auto key = std::make_tuple(face.File, face.Index, size, style);
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(face.File.c_str(), size, face.Index);
+    if (it != fonts_.end()) {
+      if (it->second == nullptr) Missing(font.Name);
+      return it->second;
+    }
+    // Opened close-on-exec: a program we start does not inherit our font files.
+    TTF_Font* f = nullptr;
+    if (FILE* file = std::fopen(face.File.c_str(), "rbe"); file != nullptr) {
+      SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+      if (rw == nullptr) std::fclose(file);
+      f = rw != nullptr ? TTF_OpenFontIndexRW(rw, 1, size, face.Index) : nullptr;
+    }
     if (f != nullptr) {
       TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
       TTF_SetFontStyle(f, style);
+    } else {
+      Missing(font.Name);
     }
     fonts_.emplace(key, f);  // a face that fails to open is not tried again
     return f;
   }
 
+  MissingFaceHandler onMissing_;
+  std::set<std::string> missing_;  // families already told
   std::map<std::tuple<std::string, bool, bool>, FaceChoice> faces_;
   std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
 };
 
 }  // namespace
 
-std::unique_ptr<TextEngine> MakeTtfTextEngine() { return std::make_unique<TtfTextEngine>(); }
+std::unique_ptr<TextEngine> MakeTtfTextEngine(MissingFaceHandler onMissing) {
+  return std::make_unique<TtfTextEngine>(std::move(onMissing));
+}
 
 #ifdef __SANITIZE_ADDRESS__
 // Libraries under us lose a few bytes once and for all: fontconfig while it parses
