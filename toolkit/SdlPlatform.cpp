@@ -63,7 +63,9 @@ constexpr int kClipboardHandOverMs = 1000;
 
 class SdlPlatform : public Platform {
  public:
-  SdlPlatform() : text_(MakeTtfTextEngine([this](const std::string& family) { missingFaces_.push_back(family); })) {}
+  explicit SdlPlatform(bool wayland)
+      : wayland_(wayland),
+        text_(MakeTtfTextEngine([this](const std::string& family) { missingFaces_.push_back(family); })) {}
 
   ~SdlPlatform() override {
     if (window_ != nullptr && handOver_.Pending()) {
@@ -267,6 +269,13 @@ class SdlPlatform : public Platform {
         ev.Type = PlatformEvent::Kind::Quit;
         return ev;
       case SDL_WINDOWEVENT:
+        if (wayland_ && surface_ != nullptr && e.window.event != SDL_WINDOWEVENT_CLOSE &&
+            e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE) {
+          // The title bar is ours to draw on Wayland (libdecor), and a new state
+          // of it (focus, first configure) shows only with our next commit:
+          // commit the last frame again.
+          SDL_UpdateWindowSurface(window_);
+        }
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_EXPOSED:
@@ -309,6 +318,7 @@ class SdlPlatform : public Platform {
     }
   }
 
+  const bool wayland_;
   std::unique_ptr<TextEngine> text_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
@@ -371,16 +381,26 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error) {
   std::vector<std::string> drivers = DriverNames(asked);
   for (const std::string& name : drivers) {
     if (name == "dummy" || name == "offscreen") {
-      error = "SDL_VIDEODRIVER=" + asked + " shows no window, and the game needs a desktop (X11 or Wayland)";
+      error = "SDL_VIDEODRIVER=" + asked + " shows no window on any desktop; unset it to use X11 or Wayland";
       return nullptr;
     }
   }
   if (drivers.empty()) {
-    const bool wayland = !Trimmed(SDL_getenv("WAYLAND_DISPLAY")).empty();
+    const std::string waylandName = Trimmed(SDL_getenv("WAYLAND_DISPLAY"));
+    bool wayland = !waylandName.empty();
     const bool x11 = !Trimmed(SDL_getenv("DISPLAY")).empty();
     if (!wayland && !x11) {
       error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
       return nullptr;
+    }
+    // A socket name is looked for in XDG_RUNTIME_DIR; without it the Wayland
+    // library would only complain on stderr.
+    if (wayland && waylandName[0] != '/' && Trimmed(SDL_getenv("XDG_RUNTIME_DIR")).empty()) {
+      if (!x11) {
+        error = "WAYLAND_DISPLAY=" + waylandName + " cannot be found: XDG_RUNTIME_DIR is not set";
+        return nullptr;
+      }
+      wayland = false;
     }
     // Where both are set, X11 first, as SDL itself would choose.
     drivers = wayland && x11 ? std::vector<std::string>{"x11", "wayland"}
@@ -406,7 +426,7 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error) {
   }
   WatchDisplayConnection();
   try {
-    return std::make_unique<SdlPlatform>();
+    return std::make_unique<SdlPlatform>(driver != nullptr && std::string(driver) == "wayland");
   } catch (const std::exception& ex) {
     SDL_Quit();
     error = ex.what();

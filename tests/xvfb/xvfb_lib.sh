@@ -11,8 +11,10 @@ fail() {
 xvfb_pid=
 program_pid=
 xvfb_work=
+helper_pids=()
 xvfb_cleanup() {
   if [[ -n "$program_pid" ]]; then kill "$program_pid" 2>/dev/null || true; fi
+  for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
 }
 trap xvfb_cleanup EXIT
@@ -102,4 +104,97 @@ window_check_centred() {
 # window_shot ID FILE: a screenshot of the window's client area.
 window_shot() {
   import -window "$1" "$2"
+}
+
+# helper_start NAME CMD...: runs a helper of the test (a window manager, a
+# compositor, a stand-in) in the background, its output in NAME.log; it is ended
+# on exit, before the X server.
+helper_start() {
+  local name=$1
+  shift
+  "$@" >"$xvfb_work/$name.log" 2>&1 &
+  helper_pids+=($!)
+}
+
+# openbox_start: a window manager that draws frames and tells their size, as
+# desktops do. Waits until it has taken over the screen.
+openbox_start() {
+  helper_start openbox openbox --sm-disable
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  fail "openbox did not start: $(cat "$xvfb_work/openbox.log")"
+}
+
+# weston_start WxH: a Wayland compositor shown as one X window of that size (less
+# than the screen's) at the top left of the screen, without a panel, on a solid background. Sets
+# WAYLAND_DISPLAY and XDG_RUNTIME_DIR for the programs under test (start them
+# with DISPLAY unset) and weston_window to the X window that shows its output.
+weston_start() {
+  local size=$1
+  export XDG_RUNTIME_DIR="$xvfb_work/runtime"
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  cat >"$xvfb_work/weston.ini" <<'INI'
+[core]
+idle-time=0
+[shell]
+panel-position=none
+background-color=0xff204060
+locking=false
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+[input-method]
+path=
+INI
+  export WAYLAND_DISPLAY=quillock-test
+  weston_w=${size%x*}
+  weston_h=${size#*x}
+  ((weston_w < screen_w && weston_h < screen_h)) || fail "weston's output must be smaller than the screen"
+  # Weston follows the pointer from the moment it enters its window.
+  xdotool mousemove $((screen_w - 1)) $((screen_h - 1))
+  helper_start weston weston --config="$xvfb_work/weston.ini" --backend=x11-backend.so --socket="$WAYLAND_DISPLAY" \
+    --width="${size%x*}" --height="${size#*x}"
+  weston_window=
+  for _ in $(seq 100); do
+    weston_window=$(xwininfo -name "Weston Compositor - screen0" 2>/dev/null | awk '/Window id/ { print $4 }' || true)
+    [[ -n "$weston_window" && -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]] && break
+    sleep 0.05
+  done
+  [[ -n "$weston_window" ]] || fail "weston did not start: $(cat "$xvfb_work/weston.log")"
+  # The shell is ready once its background shows.
+  for _ in $(seq 300); do
+    [[ "$(weston_pixel 4 $((weston_h - 4)))" == "32,64,96" ]] && return 0
+    sleep 0.05
+  done
+  fail "weston's shell did not start: $(cat "$xvfb_work/weston.log")"
+}
+
+# weston_pixel X Y: "R,G,B" of weston's output at (X, Y).
+weston_pixel() {
+  import -window "$weston_window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p' | head -n1
+}
+
+# weston_find_client W H: prints "X Y", the place in weston's output of a W x H
+# client area framed in pure black (the window colour of the game and of the
+# fixture; on a weston screen only the pointer's outline is black too, and the
+# pointer is moved out first). Waits up to 20 s.
+weston_find_client() {
+  local found
+  xdotool mousemove $((screen_w - 1)) $((screen_h - 1))
+  for _ in $(seq 100); do
+    import -window "$weston_window" "$xvfb_work/weston.png"
+    found=$(convert "$xvfb_work/weston.png" -fill white +opaque 'rgb(0,0,0)' \
+      -define connected-components:verbose=true -connected-components 8 null: |
+      awk -v size="${1}x${2}" '$2 ~ "^" size "[+]" && /srgb\(0,0,0\)/ && !n++ { split($2, p, "+"); print p[2], p[3] }')
+    if [[ -n "$found" ]]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "no ${1}x${2} window appeared on weston (see $xvfb_work/weston.png): $(cat "$xvfb_work/err.txt")"
 }

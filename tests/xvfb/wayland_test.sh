@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The game on Wayland alone: Weston, nested in this test's own Xvfb, and the game
+# started with DISPLAY unset. Its pixels show on the compositor's output, a click
+# on a card takes sticks, the close box of its title bar (drawn by the game
+# itself, as Weston wants) ends it with status 0; and the toolkit's small window
+# takes keys there too.
+# Usage: wayland_test.sh PROGRAM FIXTURE LEVEL_FRAMES WORKDIR
+set -euo pipefail
+. "$(dirname "$0")/xvfb_lib.sh"
+
+program=$1
+fixture=$2
+level_frames=$3
+work=$4
+width=976
+height=662
+
+xvfb_start "$work" 1280x1024
+weston_start 1100x800
+"$level_frames" "$work" >/dev/null || fail "the headless frames could not be made"
+
+# The desktop libraries keep caches to the end of the process.
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start env -u DISPLAY "$program"
+read -r cx cy < <(weston_find_client $width $height)
+
+# A part of the window that does not move, pixel for pixel as the headless frame
+# draws it: the logo strip left of its two buttons.
+sleep 0.5
+import -window "$weston_window" "$work/shown.png"
+convert "$work/shown.png" -crop "500x70+$((cx + 8))+$((cy + 584))" +repage "$work/logo-shown.png"
+convert "$work/level-1.png" -crop "500x70+8+584" +repage "$work/logo-headless.png"
+diff=$(compare -metric AE "$work/logo-shown.png" "$work/logo-headless.png" null: 2>&1 || true)
+[[ "$diff" == "0" ]] || fail "the window's logo differs from the headless frame in $diff pixels (see $work/shown.png)"
+
+# A click on the first card takes one stick: the front stick of the fourth board
+# row (board at 8, 8; sticks 99 apart) shrinks away.
+stick() { convert "$work/$1.png" -crop "60x60+$((cx + 16 + 20))+$((cy + 456 + 20))" +repage "$work/$2.png"; }
+stick shown stick-before
+xdotool mousemove $((cx + 131)) $((cy + 285))
+sleep 0.3
+xdotool click 1
+sleep 1
+import -window "$weston_window" "$work/picked.png"
+stick picked stick-after
+gone=$(compare -metric AE -fuzz 4% "$work/stick-before.png" "$work/stick-after.png" null: 2>&1 || true)
+((gone > 60 * 60 / 4)) || fail "a click on the first card took no stick ($gone pixels changed, see $work/picked.png)"
+
+# The close box is the last of the title bar's buttons, above the client area's
+# top right corner.
+xdotool mousemove $((cx + width - 17)) $((cy - 12))
+sleep 0.3
+xdotool click 1
+for _ in $(seq 50); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the close box did not end the game (see $work/picked.png)"
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[[ $status -eq 0 ]] || fail "the game exited with $status after the close box: $(cat "$work/err.txt")"
+[[ ! -s "$work/err.txt" ]] || fail "the game wrote to stderr: $(cat "$work/err.txt")"
+
+# Keys: the fixture's "Press me" has the focus; Enter presses it.
+program_start env -u DISPLAY "$fixture"
+read -r fx fy < <(weston_find_client 320 200)
+xdotool mousemove $((fx + 4)) $((fy + 4))
+sleep 0.3
+xdotool click 1 key Return
+for _ in $(seq 50); do
+  grep -q pressed "$work/out.txt" && break
+  sleep 0.1
+done
+grep -q pressed "$work/out.txt" || fail "Enter reached no button on Wayland: $(cat "$work/out.txt" "$work/err.txt")"
+program_stop fixture
+echo "wayland test passed: window at $cx,$cy of weston's output"
