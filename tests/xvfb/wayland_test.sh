@@ -2,8 +2,8 @@
 # The game on Wayland alone: Weston, nested in this test's own Xvfb, and the game
 # started with DISPLAY unset. Its pixels show on the compositor's output, a click
 # on a card takes sticks, the close box of its title bar (drawn by the game
-# itself, as Weston wants) ends it with status 0; and the toolkit's small window
-# takes keys there too.
+# itself, as Weston wants) ends it with status 0; the toolkit's small window
+# takes keys there too, and ends with one line when the compositor goes.
 # Usage: wayland_test.sh PROGRAM FIXTURE LEVEL_FRAMES WORKDIR
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
@@ -72,5 +72,14 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 grep -q pressed "$work/out.txt" || fail "Enter reached no button on Wayland: $(cat "$work/out.txt" "$work/err.txt")"
-program_stop fixture
+
+# The compositor goes away: one line, status 1.
+kill "${helper_pids[@]}"
+timeout 20 tail --pid="$program_pid" -f /dev/null || fail "the fixture outlived its compositor"
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[[ $status -eq 1 ]] || fail "the fixture exited with $status when its compositor went, expected 1"
+[[ "$(cat "$work/err.txt")" == "toolkit_window_fixture: lost the connection to the display (WAYLAND_DISPLAY=$WAYLAND_DISPLAY)" ]] ||
+  fail "the lost compositor was told as:"$'\n'"$(cat "$work/err.txt")"
 echo "wayland test passed: window at $cx,$cy of weston's output"

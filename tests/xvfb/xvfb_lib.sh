@@ -19,6 +19,16 @@ xvfb_cleanup() {
 }
 trap xvfb_cleanup EXIT
 
+# xvfb_stop: ends the program, the helpers and the X server, for a script that
+# starts another.
+xvfb_stop() {
+  xvfb_cleanup
+  if [[ -n "$xvfb_pid" ]]; then wait "$xvfb_pid" 2>/dev/null || true; fi
+  program_pid=
+  helper_pids=()
+  xvfb_pid=
+}
+
 # xvfb_start WORKDIR [WxH]: empties WORKDIR, starts an X server of that screen
 # size (1280x1024 by default) on a free display and points this shell at it.
 # Sets screen_w and screen_h.

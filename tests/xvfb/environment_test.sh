@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Start-up without a usable desktop, and a desktop that goes away: each time one
+# line on stderr that says why, and exit status 1, never a process running unseen.
+# Usage: environment_test.sh PROGRAM WORKDIR
+set -euo pipefail
+. "$(dirname "$0")/xvfb_lib.sh"
+
+program=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work/runtime"
+chmod 700 "$work/runtime"
+
+# expect_line LINE_PATTERN VAR=VALUE...: runs the program with only these display
+# variables set; it must end at once with status 1 and one line matching the pattern.
+expect_line() {
+  local pattern=$1 status=0
+  shift
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "$@" \
+    timeout 20 "$program" </dev/null >/dev/null 2>"$work/err.txt" || status=$?
+  [[ $status -eq 1 ]] || fail "with $*: exit status $status, expected 1: $(cat "$work/err.txt")"
+  if [[ $(wc -l <"$work/err.txt") -ne 1 ]] || ! grep -Eq "^quillock: $pattern\$" "$work/err.txt"; then
+    fail "with $*: stderr was not one line matching '$pattern':"$'\n'"$(cat "$work/err.txt")"
+  fi
+  echo "$*: $(cat "$work/err.txt")"
+}
+
+no_window='cannot open a window: '
+# No X server answers at :4271 here.
+[[ ! -e /tmp/.X11-unix/X4271 ]] || fail "an X server runs at :4271; the cases below need it unused"
+expect_line "${no_window}no display \(neither DISPLAY nor WAYLAND_DISPLAY is set\)"
+expect_line "${no_window}no desktop answers at DISPLAY=:4271 .*" DISPLAY=:4271
+expect_line "${no_window}no desktop answers at DISPLAY=:4271 .*" DISPLAY=:4271 SDL_VIDEODRIVER=
+expect_line "${no_window}no desktop answers at WAYLAND_DISPLAY=quillock-nowhere .*" \
+  WAYLAND_DISPLAY=quillock-nowhere XDG_RUNTIME_DIR="$work/runtime"
+expect_line "${no_window}no desktop answers at DISPLAY=:4271 or WAYLAND_DISPLAY=quillock-nowhere .*" \
+  DISPLAY=:4271 WAYLAND_DISPLAY=quillock-nowhere XDG_RUNTIME_DIR="$work/runtime"
+expect_line "${no_window}WAYLAND_DISPLAY=quillock-nowhere cannot be found: XDG_RUNTIME_DIR is not set" \
+  WAYLAND_DISPLAY=quillock-nowhere
+expect_line "${no_window}no desktop answers at DISPLAY \(unset\) with SDL_VIDEODRIVER=x11 .*" SDL_VIDEODRIVER=x11
+for driver in dummy offscreen Offscreen x11,dummy; do
+  expect_line "${no_window}SDL_VIDEODRIVER=$driver shows no window on any desktop; unset it to use X11 or Wayland" \
+    DISPLAY=:4271 SDL_VIDEODRIVER=$driver
+done
+
+# An SDL_VIDEODRIVER set but empty is as if unset: the window opens.
+xvfb_start "$work/x11"
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start env SDL_VIDEODRIVER= "$program"
+window_wait Quillock >/dev/null
+program_stop program
+echo "SDL_VIDEODRIVER= with a display: the window opened"
+
+# The X server goes away under a running game.
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
+window_wait Quillock >/dev/null
+display=$DISPLAY
+kill "$xvfb_pid"
+status=0
+timeout 20 tail --pid="$program_pid" -f /dev/null || fail "the game outlived its X server"
+wait "$program_pid" || status=$?
+program_pid=
+[[ $status -eq 1 ]] || fail "the game exited with $status when its X server went, expected 1"
+[[ "$(cat "$work/x11/err.txt")" == "quillock: lost the connection to the display (DISPLAY=$display)" ]] ||
+  fail "the lost display was told as:"$'\n'"$(cat "$work/x11/err.txt")"
+echo "lost display: $(cat "$work/x11/err.txt")"
+echo "environment test passed"
