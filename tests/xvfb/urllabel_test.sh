@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # The link label in the real window under Xvfb: a right click on it and "Copy"
-# put its caption on the desktop's clipboard, and a click hands the maker's
-# address to the desktop's opener as one argument.
-# Usage: urllabel_test.sh PROGRAM WORKDIR MAKER_URL
+# put its caption on the desktop's clipboard, which a clipboard manager keeps
+# after the game has ended; a click hands the maker's address to the desktop's
+# opener as one argument, and the opener inherits no file of the game's.
+# With --no-fonts fontconfig finds no face at all: the game says so in one line,
+# and the label, drawn without text, still takes its clicks.
+# Usage: urllabel_test.sh PROGRAM CLIPBOARD_MANAGER WORKDIR MAKER_URL [--no-fonts]
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
 
 program=$1
-work=$2
-url=$3
+manager=$2
+work=$3
+url=$4
+no_fonts=${5:-}
 width=976
 height=662
 # A point inside the label, in client coordinates (the label starts at 793, 615).
@@ -23,13 +28,33 @@ host=${host##*@}
 xvfb_start "$work"
 mkdir -p "$work/bin"
 
-# The desktop's opener is ours here: it writes down each argument it is given, one per line.
-cat >"$work/bin/xdg-open" <<EOF
+# The desktop's opener is ours here: it writes down each argument it is given, one
+# per line, and then the files open in it, as ls sees them when it takes the
+# opener's place (its own reading of the list and the opener's script aside).
+cat >"$work/bin/xdg-open" <<EOF_OPENER
 #!/bin/sh
 for arg in "\$@"; do printf '%s\n' "\$arg" >>"$work/opened.txt"; done
-EOF
+exec ls -l /proc/self/fd >"$work/opener-fds.txt"
+EOF_OPENER
 chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
+
+if [[ "$no_fonts" == --no-fonts ]]; then
+  mkdir -p "$work/fontconfig"
+  cat >"$work/fontconfig/fonts.conf" <<EOF_FONTS
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><cachedir>$work/fontconfig/cache</cachedir></fontconfig>
+EOF_FONTS
+  export FONTCONFIG_FILE="$work/fontconfig/fonts.conf"
+fi
+
+helper_start clipboard-manager "$manager" "$work/saved.txt"
+for _ in $(seq 50); do
+  grep -q ready "$work/clipboard-manager.log" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q ready "$work/clipboard-manager.log" || fail "the clipboard manager did not start"
 
 # The desktop libraries keep caches to the end of the process; only our own code is
 # checked for leaks, in the headless tests.
@@ -70,6 +95,28 @@ done
 sleep 0.3
 [[ -s "$work/opened.txt" ]] || fail "a click on the label opened nothing"
 [[ "$(cat "$work/opened.txt")" == "$url" ]] || fail "the opener was given: $(cat "$work/opened.txt")"
+# Standard input, output and error: nothing else.
+for _ in $(seq 20); do
+  [[ -s "$work/opener-fds.txt" ]] && break
+  sleep 0.1
+done
+inherited=$(awk '$9 ~ /^[0-9]+$/ && $9 > 2 && $11 != "'"$work/bin/xdg-open"'" && $11 !~ "^/proc/[0-9]+/fd$"' \
+  "$work/opener-fds.txt")
+[[ -z "$inherited" ]] || fail "the opener inherited files of the game:"$'\n'"$inherited"
 
+# Closing the game hands the copied text to the clipboard manager, which then
+# keeps it on the clipboard.
 program_stop program
-echo "link label test passed: copied '$copied', opened '$url'"
+[[ "$(cat "$work/saved.txt" 2>/dev/null)" == "$host" ]] ||
+  fail "the clipboard manager saved '$(cat "$work/saved.txt" 2>/dev/null)', expected '$host'"
+kept=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
+[[ "$kept" == "$host" ]] || fail "after the game ended the clipboard holds '$kept', expected '$host'"
+
+if [[ "$no_fonts" == --no-fonts ]]; then
+  said='quillock: no face found for the fonts "MS Sans Serif", "Arial Narrow", "Arial Black", so their text is not drawn;'
+  said+=' the Debian packages fonts-dejavu-core and fonts-liberation provide faces for them'
+  [[ "$(cat "$work/err.txt")" == "$said" ]] || fail "the missing faces were told as:"$'\n'"$(cat "$work/err.txt")"
+else
+  [[ ! -s "$work/err.txt" ]] || fail "the program wrote to stderr: $(cat "$work/err.txt")"
+fi
+echo "link label test passed${no_fonts:+ ($no_fonts)}: copied and kept '$copied', opened '$url'"
