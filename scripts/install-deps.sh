@@ -6,14 +6,18 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config clang-format clang-tidy
-  # libraries
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev librsvg2-dev libcairo2-dev zlib1g-dev
+  # libraries (X11 and Wayland also below SDL, where they differ)
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev librsvg2-dev libcairo2-dev zlib1g-dev libx11-dev libwayland-dev
+  # the title bar a Wayland compositor may leave to the program to draw
+  libdecor-0-0 libdecor-0-plugin-1-cairo
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
-  # faces for the window's fonts
+  # the faces of the window's fonts (DejaVu Sans for "MS Sans Serif" and "Arial
+  # Black", Liberation Sans Narrow for "Arial Narrow") and of the art's text
+  # (DejaVu Sans, Liberation Sans); packres stops the build without them
   fonts-dejavu-core fonts-liberation
-  # the real-window tests
-  xvfb xdotool imagemagick xclip x11-utils xauth
+  # the real-window tests: X11, a window manager that draws frames, Wayland
+  xvfb xdotool imagemagick xclip x11-utils xauth openbox weston
 )
 
 missing=()

@@ -10,6 +10,7 @@
 // here in code; pictures derived from others (cuts, mirrors, the ladder
 // backdrop) are made from the rendered pixels, never drawn twice.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -213,6 +215,43 @@ struct Layer {
   bool Mirror = false;
 };
 
+// The faces the drawings' text is set in, and the Debian packages that bring them.
+const std::map<std::string, std::string> kArtFaces = {
+    {"DejaVu Sans", "fonts-dejavu-core"},
+    {"Liberation Sans", "fonts-liberation"},
+};
+
+bool FaceInstalled(const std::string& family) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* found = FcFontList(nullptr, pattern, objects);
+  const bool installed = found != nullptr && found->nfont > 0;
+  if (found != nullptr) FcFontSetDestroy(found);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return installed;
+}
+
+// The renderer would quietly set text in another face: a face a drawing names
+// must be installed, and be one the build declares.
+void CheckFaces(const fs::path& svg) {
+  static std::set<std::string> checked;
+  std::ifstream in(svg, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  static const std::regex family(R"(font-family\s*[=:]\s*["']?([^"';>]+))");
+  for (std::sregex_iterator it(text.begin(), text.end(), family), end; it != end; ++it) {
+    const std::string name = (*it)[1];
+    if (!checked.insert(name).second) continue;
+    auto known = kArtFaces.find(name);
+    if (known == kArtFaces.end()) Fail(svg.string() + ": the face \"" + name + "\" is not one the art is made with");
+    if (!FaceInstalled(name)) {
+      Fail(svg.string() + ": the face \"" + name + "\" is not installed; it comes with the Debian package " +
+           known->second);
+    }
+  }
+}
+
 void RenderLayers(TBitmap& into, const std::vector<Layer>& layers, bool alarmStyle, bool opaqueGround) {
   const int w = into.Width(), h = into.Height();
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -227,6 +266,7 @@ void RenderLayers(TBitmap& into, const std::vector<Layer>& layers, bool alarmSty
   cairo_t* cr = cairo_create(surface);
   if (alarmStyle) PaintAlarmGlow(cr, w, h);
   for (const Layer& layer : layers) {
+    CheckFaces(layer.File);
     GError* err = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(layer.File.c_str(), &err);
     if (!handle) {
