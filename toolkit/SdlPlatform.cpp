@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>  // program_invocation_short_name
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -149,8 +150,10 @@ class SdlPlatform : public Platform {
     if (request.Centered && knownScreen) CentreFrame(window_, screen);
     SDL_ShowWindow(window_);
     surface_ = SDL_GetWindowSurface(window_);
-    if (surface_ == nullptr)
-      throw std::runtime_error(std::string("cannot open a window: no window surface: ") + SDL_GetError());
+    if (surface_ == nullptr) {
+      const std::string reason = SDL_GetError();
+      throw std::runtime_error("cannot open a window: no window surface" + (reason.empty() ? "" : ": " + reason));
+    }
   }
 
   void Present(const Surface& frame, const std::vector<TRect>& rects) override {

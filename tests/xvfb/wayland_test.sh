@@ -2,7 +2,8 @@
 # The game on Wayland alone: Weston, nested in this test's own Xvfb, and the game
 # started with DISPLAY unset. Its pixels show on the compositor's output, a click
 # on a card takes sticks, the close box of its title bar (drawn by the game
-# itself, as Weston wants) ends it with status 0; the toolkit's small window
+# itself, as Weston wants) ends it with status 0, and without a window surface it
+# says so in one line; the toolkit's small window
 # takes keys there too, and ends with one line when the compositor goes.
 # Usage: wayland_test.sh PROGRAM FIXTURE LEVEL_FRAMES WORKDIR
 set -euo pipefail
@@ -60,6 +61,14 @@ wait "$program_pid" || status=$?
 program_pid=
 [[ $status -eq 0 ]] || fail "the game exited with $status after the close box: $(cat "$work/err.txt")"
 [[ ! -s "$work/err.txt" ]] || fail "the game wrote to stderr: $(cat "$work/err.txt")"
+
+# Without its window surface (SDL's Wayland backend makes it through a renderer,
+# which this setting forbids) the game says so and ends.
+status=0
+env -u DISPLAY SDL_FRAMEBUFFER_ACCELERATION=0 timeout 20 "$program" >/dev/null 2>"$work/err.txt" || status=$?
+[[ $status -eq 1 ]] || fail "without a window surface the game exited with $status, expected 1"
+[[ $(wc -l <"$work/err.txt") -eq 1 ]] && grep -q '^quillock: cannot open a window: no window surface' "$work/err.txt" ||
+  fail "without a window surface the game said:"$'\n'"$(cat "$work/err.txt")"
 
 # Keys: the fixture's "Press me" has the focus; Enter presses it.
 program_start env -u DISPLAY "$fixture"
