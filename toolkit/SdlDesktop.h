@@ -43,5 +43,6 @@ bool DisplayLost(SDL_Window* window);
 // shell, without waiting for it, and with none of our files open beyond
 // standard input, output and error. False when it could not be started.
 bool StartOpener(const std::string& text);
-// Collects openers that have ended, so that none lingers as a zombie.
+// Collects the openers that have ended since (at most the last one waits as a
+// zombie until the next opening or the end of the program).
 void ReapOpeners();

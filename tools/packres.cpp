@@ -23,7 +23,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -239,10 +238,16 @@ void CheckFaces(const fs::path& svg) {
   static std::set<std::string> checked;
   std::ifstream in(svg, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  static const std::regex family(R"(font-family\s*[=:]\s*["']?([^"';>]+))");
-  for (std::sregex_iterator it(text.begin(), text.end(), family), end; it != end; ++it) {
-    const std::string name = (*it)[1];
-    if (!checked.insert(name).second) continue;
+  // font-family="A", or font-family: A; in a style.
+  const std::string key = "font-family";
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + key.size())) {
+    size_t i = at + key.size();
+    while (i < text.size() && (text[i] == ' ' || text[i] == '=' || text[i] == ':' || text[i] == '"' || text[i] == '\''))
+      ++i;
+    const size_t stop = text.find_first_of("\"';>", i);
+    std::string name = text.substr(i, stop == std::string::npos ? std::string::npos : stop - i);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name.empty() || !checked.insert(name).second) continue;
     auto known = kArtFaces.find(name);
     if (known == kArtFaces.end()) Fail(svg.string() + ": the face \"" + name + "\" is not one the art is made with");
     if (!FaceInstalled(name)) {

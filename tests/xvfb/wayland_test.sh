@@ -23,6 +23,9 @@ weston_start 1100x800
 # The desktop libraries keep caches to the end of the process.
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start env -u DISPLAY "$program"
 read -r cx cy < <(weston_find_client $width $height)
+# Weston's shell places a first window the same way each run (its placement is
+# random but never seeded); the title bar must lie on the output for the close box.
+((cy >= 24)) || fail "weston placed the window at $cx,$cy, its title bar off the output"
 
 # A part of the window that does not move, pixel for pixel as the headless frame
 # draws it: the logo strip left of its two buttons.
