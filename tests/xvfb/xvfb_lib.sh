@@ -15,7 +15,12 @@ helper_pids=()
 xvfb_cleanup() {
   if [[ -n "$program_pid" ]]; then kill "$program_pid" 2>/dev/null || true; fi
   for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    # A server still on its way out may yet remove the socket of the next one
+    # to take its display number.
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
 }
 trap xvfb_cleanup EXIT
 
@@ -39,18 +44,27 @@ xvfb_start() {
   screen_h=${size#*x}
   rm -rf "$xvfb_work"
   mkdir -p "$xvfb_work"
-  # Xvfb picks a free display itself and writes its number once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$xvfb_work/display" 2>"$xvfb_work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [[ -s "$xvfb_work/display" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$xvfb_work/xvfb.log")"
-    sleep 0.1
-  done
-  [[ -s "$xvfb_work/display" ]] || fail "Xvfb gave no display number"
-  DISPLAY=":$(head -n1 "$xvfb_work/display")"
-  export DISPLAY
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+  local attempt
+  for attempt in 1 2 3; do
+    # Xvfb picks a free display itself and writes its number once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$xvfb_work/display" 2>"$xvfb_work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      [[ -s "$xvfb_work/display" ]] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$xvfb_work/xvfb.log")"
+      sleep 0.1
+    done
+    [[ -s "$xvfb_work/display" ]] || fail "Xvfb gave no display number"
+    DISPLAY=":$(head -n1 "$xvfb_work/display")"
+    export DISPLAY
+    # Another test's server that ended just then can take this one's socket with it.
+    xprop -root >/dev/null 2>&1 && return 0
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+  done
+  fail "no client could reach the X server at $DISPLAY"
 }
 
 # program_start CMD...: runs CMD in the background, its output in out.txt and
