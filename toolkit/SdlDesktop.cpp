@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -91,6 +92,19 @@ std::string DisplayName() {
 
 int OnLostX11Connection(Display*) { DieOfLostDisplay(); }
 
+XErrorHandler sdlErrorHandler = nullptr;
+
+// An answer to a window that has gone in the meantime (a clipboard reader that
+// gave up, or SDL's own wake-up call to a window being closed) is no fault of
+// ours; SDL would hand the error to the X library, which ends the program.
+int OnX11Error(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow &&
+      (error->request_code == X_SendEvent || error->request_code == X_ChangeProperty)) {
+    return 0;
+  }
+  return sdlErrorHandler != nullptr ? sdlErrorHandler(display, error) : 0;
+}
+
 std::vector<pid_t>& Openers() {
   static std::vector<pid_t> pids;
   return pids;
@@ -166,23 +180,31 @@ void ClipboardHandOver::Run(SDL_Window* window, int timeoutMs) {
 
   // The manager asks SDL's clipboard window for the text and then tells our window
   // it is done. No property: the manager saves every form of the text we offer.
+  // SDL answers the manager while it pumps; polling, not waiting, so that SDL sends
+  // no wake-up call to a window about to close.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   XConvertSelection(display, manager, XInternAtom(display, "SAVE_TARGETS", False), None, x->window, CurrentTime);
   XFlush(display);
   const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(0, timeoutMs));
-  for (Uint64 now = SDL_GetTicks64(); now < deadline; now = SDL_GetTicks64()) {
+  bool saved = false;
+  while (!saved && SDL_GetTicks64() < deadline) {
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(deadline - now)) == 0) continue;
+    if (SDL_PollEvent(&e) == 0) {
+      SDL_Delay(2);
+      continue;
+    }
     if (e.type != SDL_SYSWMEVENT || e.syswm.msg == nullptr || e.syswm.msg->subsystem != SDL_SYSWM_X11) continue;
     const XEvent& xe = e.syswm.msg->msg.x11.event;
-    if (xe.type == SelectionNotify && xe.xselection.selection == manager) break;
+    saved = xe.type == SelectionNotify && xe.xselection.selection == manager;
   }
   SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
 }
 
 void WatchDisplayConnection() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnLostX11Connection);
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  XSetIOErrorHandler(OnLostX11Connection);
+  sdlErrorHandler = XSetErrorHandler(OnX11Error);
 }
 
 bool DisplayLost(SDL_Window* window) {

@@ -32,7 +32,8 @@ class ClipboardHandOver {
 };
 
 // From now on a lost connection to the display ends the program with one line
-// on stderr and exit status 1 (X11; Wayland is asked through DisplayLost).
+// on stderr and exit status 1 (X11; Wayland is asked through DisplayLost), and
+// an event sent to a window that has gone is no longer fatal (X11).
 void WatchDisplayConnection();
 // Whether the Wayland compositor's connection is gone (false on X11).
 bool DisplayLost(SDL_Window* window);

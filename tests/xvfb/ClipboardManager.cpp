@@ -3,8 +3,11 @@
 // text (UTF8_STRING) from its owner, writes it to FILE, answers the requestor and
 // from then on serves that text as the clipboard's new owner, as real managers do.
 // It prints "ready" once it owns CLIPBOARD_MANAGER and runs until it is ended.
+// With --ask-and-leave it is a reader that asks for the clipboard's text and
+// goes away at once, before any answer can come.
 //
 //   clipboard_manager FILE
+//   clipboard_manager --ask-and-leave
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -50,13 +53,21 @@ void Serve(Display* display, const Atoms& a, const XSelectionRequestEvent& reque
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: clipboard_manager FILE\n");
+    std::fprintf(stderr, "usage: clipboard_manager FILE | --ask-and-leave\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "clipboard_manager: no display\n");
     return 1;
+  }
+  if (std::string(argv[1]) == "--ask-and-leave") {
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, "UTF8_STRING", False),
+                      XInternAtom(display, "QUILLOCK_TEST_ASKED", False), window, CurrentTime);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    return 0;
   }
   Atoms a{XInternAtom(display, "CLIPBOARD", False),    XInternAtom(display, "CLIPBOARD_MANAGER", False),
           XInternAtom(display, "SAVE_TARGETS", False), XInternAtom(display, "TARGETS", False),

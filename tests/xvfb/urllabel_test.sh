@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The link label in the real window under Xvfb: a right click on it and "Copy"
 # put its caption on the desktop's clipboard, which a clipboard manager keeps
-# after the game has ended; a click hands the maker's address to the desktop's
-# opener as one argument, and the opener inherits no file of the game's.
+# after the game has ended (a reader that leaves before its answer does no
+# harm); a click hands the maker's address to the desktop's opener as one
+# argument, and the opener inherits no file of the game's.
 # With --no-fonts fontconfig finds no face at all: the game says so in one line,
 # and the label, drawn without text, still takes its clicks.
 # Usage: urllabel_test.sh PROGRAM CLIPBOARD_MANAGER WORKDIR MAKER_URL [--no-fonts]
@@ -83,6 +84,12 @@ for _ in $(seq 30); do
 done
 [[ "$copied" == "$host" ]] || fail "the clipboard holds '$copied', expected '$host'"
 [[ ! -e "$work/opened.txt" ]] || fail "Copy opened something: $(cat "$work/opened.txt")"
+
+# A reader that asks for the text and is gone before the answer comes does the
+# game no harm.
+"$manager" --ask-and-leave
+sleep 0.3
+kill -0 "$program_pid" 2>/dev/null || fail "a reader that left ended the game: $(cat "$work/err.txt")"
 
 # A click on the label opens the address: one argument, exactly the address.
 xdotool mousemove $((x + label_x)) $((y + label_y))

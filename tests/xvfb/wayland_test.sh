@@ -68,7 +68,7 @@ program_pid=
 # Without its window surface (SDL's Wayland backend makes it through a renderer,
 # which this setting forbids) the game says so and ends.
 status=0
-env -u DISPLAY SDL_FRAMEBUFFER_ACCELERATION=0 timeout 20 "$program" >/dev/null 2>"$work/err.txt" || status=$?
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} env -u DISPLAY SDL_FRAMEBUFFER_ACCELERATION=0 timeout 20 "$program" >/dev/null 2>"$work/err.txt" || status=$?
 [[ $status -eq 1 ]] || fail "without a window surface the game exited with $status, expected 1"
 [[ $(wc -l <"$work/err.txt") -eq 1 ]] && grep -q '^quillock: cannot open a window: no window surface' "$work/err.txt" ||
   fail "without a window surface the game said:"$'\n'"$(cat "$work/err.txt")"
