@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/MainForm.h"
-#include "game/State.h"
+#include "game/Rules.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void TMainForm::TimerstartTimer(TObject* /*Sender*/) {
     return;
   }
   Imagekort11->Show();
-  if (Level == 1 && StickSlots[26].Shown == 1) Imagegoal->Show();
+  if (Level == 1 && StickSlots[kGoalStick].Shown == 1) Imagegoal->Show();
   if (Imagekort2->Visible()) imagekort22->Show();
   if (Imagekort3->Visible()) Imagekort33->Show();
 }

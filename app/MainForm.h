@@ -2,10 +2,21 @@
 // operation and event handler as a method.
 #pragma once
 
+#include <cstdint>
+
+#include "game/State.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Widgets.h"
 
 class TUrlLabel;
+
+// One stick on the board: the picture control that draws it, and whether it is
+// on the board (1) or taken (0). The row animation reads this table.
+struct TStickSlot {
+  TImage* Image;
+  int32_t Shown;
+};
+extern TStickSlot StickSlots[kStickCount];
 
 class TMainForm : public TForm {
  public:
@@ -128,14 +139,14 @@ class TMainForm : public TForm {
   TLabel* Labellev5 = nullptr;
   TImage* level5b = nullptr;
 
-  // --- the game (game/Turns.cpp, game/Computer.cpp) ---
+  // --- the game: the rules of game/ shown on the controls (app/Turns.cpp) ---
   void NewGame();
   void PlayTurn();
   void TakePlayerChoice();
   void RefreshBoard();
   void ComputerMove();
 
-  // --- start-up and clicks (game/Turns.cpp, game/Computer.cpp) ---
+  // --- start-up and clicks (app/Turns.cpp) ---
   void FormCreate(TObject* Sender);
   void ButtonNewClick(TObject* Sender);
   void valettClick(TObject* Sender);

@@ -1,30 +1,14 @@
-// The computer opponent: a fixed table keyed by the first stick on the board from
-// slot 8 on, and the hint line that tells what it did.
-#include <string>
+#include "game/Computer.h"
 
-#include "app/MainForm.h"
-#include "game/State.h"
+#include "game/Rules.h"
 
 namespace {
-
-enum class Alarm {
-  Blinks,       // the alarm over the last stick keeps blinking
-  StopAndHide,  // the alarm stops and is hidden
-  StopOnly,     // the alarm stops where its last blink left it
-};
-
-struct Row {
-  int32_t Take;        // 0: a random take
-  int32_t RandomFrom;  // a random take is RandomFrom .. 3
-  const char* Remark;  // nullptr: no remark
-  Alarm AlarmEffect;
-};
 
 constexpr const char* kNice = "... And Duzedodoza Said To You: I am Nice And Take Random Sticks...";
 
 // Row k is for the first non-zero slot 8 + k. Every fixed take leaves one more than
 // a multiple of four; where no take can do that, it takes at random and says so.
-constexpr Row kTable[20] = {
+constexpr ComputerRow kTable[kStickCount - kFirstTableSlot] = {
     {0, 1, kNice, Alarm::StopAndHide},                                                              // 8: 20 to 27 left
     {2, 0, nullptr, Alarm::Blinks},                                                                 // 9: 19 left
     {1, 0, nullptr, Alarm::Blinks},                                                                 // 10: 18 left
@@ -49,28 +33,25 @@ constexpr Row kTable[20] = {
 
 }  // namespace
 
-void TMainForm::ComputerMove() {
-  Imagecomputer->Show();
+const ComputerRow& ComputerRowAt(int32_t slot) { return kTable[slot - kFirstTableSlot]; }
+
+ComputerAnswer AnswerPlayer(RandomDraw& random) {
   PlayerChoice = 0;
-  LabelFusk->SetCaption("");
-  Timerrod->SetEnabled(true);
+  int32_t slot = kFirstTableSlot;
+  while (slot < kStickCount && !StickOnBoard(slot)) ++slot;
+  if (slot == kStickCount) return {};  // never asked without the last stick
+  const ComputerRow& row = ComputerRowAt(slot);
 
-  int slot = 8;
-  while (slot < kStickCount && Sticks[slot] == 0) ++slot;
-  if (slot == kStickCount) return;  // never called without the last stick
-  const Row& row = kTable[slot - 8];
-
-  int32_t take = row.Take;
-  if (take == 0) take = row.RandomFrom + Random(4 - row.RandomFrom);
-  if (slot == 27) ComputerToMove = 0;
-  if (row.Remark != nullptr) LabelFusk->SetCaption(row.Remark);
-  if (row.AlarmEffect == Alarm::StopAndHide) Imagerod->Hide();
-  if (row.AlarmEffect != Alarm::Blinks) Timerrod->SetEnabled(false);
-
-  for (int32_t i = TakenCount; i < TakenCount + take; ++i) Sticks[i] = 0;
-  TakenCount += take;
-
-  LabelFusk->SetCaption(LabelFusk->Caption() + " Duzedodoza Takes " + std::to_string(take));
+  ComputerAnswer answer;
+  answer.Take = row.Take != 0 ? row.Take : row.RandomFrom + random.Below(kMostTaken + 1 - row.RandomFrom);
+  answer.Remark = row.Remark;
+  answer.AlarmEffect = row.AlarmEffect;
+  if (slot == kLastStick) ComputerToMove = 0;
+  TakeFromFront(answer.Take);
+  return answer;
 }
 
-void TMainForm::Image32DblClick(TObject*) { LabelFusk->Show(); }
+std::string HintLine(const ComputerAnswer& answer) {
+  return std::string(answer.Remark != nullptr ? answer.Remark : "") + " Duzedodoza Takes " +
+         std::to_string(answer.Take);
+}

@@ -5,4 +5,3 @@ int32_t TakenCount;
 int32_t ComputerToMove;
 int32_t PlayerChoice;
 int32_t Level;
-TStickSlot StickSlots[kStickCount];

@@ -1,44 +1,6 @@
 // The computer's table, and the hidden hint line.
 #include "GameFixture.h"
-
-namespace {
-
-enum class Alarm { Blinks, StopAndHide, StopOnly };
-
-struct Row {
-  int Slot;        // the first non-zero slot from 8 on
-  int Take;        // 0: random
-  int RandomFrom;  // a random take is RandomFrom .. 3
-  const char* Remark;
-  Alarm Effect;
-};
-
-const std::string kSaid = "... And Duzedodoza Said To You: ";
-
-const Row kRows[] = {
-    {8, 0, 1, "I am Nice And Take Random Sticks...", Alarm::StopAndHide},
-    {9, 2, 0, nullptr, Alarm::Blinks},
-    {10, 1, 0, nullptr, Alarm::Blinks},
-    {11, 0, 1, "Good Play So Far!", Alarm::StopAndHide},
-    {12, 0, 1, "I am Nice And Take Random Sticks...", Alarm::StopAndHide},
-    {13, 2, 0, nullptr, Alarm::Blinks},
-    {14, 1, 0, nullptr, Alarm::Blinks},
-    {15, 0, 1, "Very Good Play!", Alarm::StopOnly},
-    {16, 0, 2, "I am Nice And Take Random Sticks", Alarm::StopOnly},
-    {17, 2, 0, nullptr, Alarm::Blinks},
-    {18, 1, 0, nullptr, Alarm::Blinks},
-    {19, 0, 1, "Are You An Expert On This Game?", Alarm::StopAndHide},
-    {20, 3, 0, nullptr, Alarm::Blinks},
-    {21, 2, 0, nullptr, Alarm::Blinks},
-    {22, 1, 0, nullptr, Alarm::Blinks},
-    {23, 0, 1, "Awesome Play! Applause!", Alarm::StopAndHide},
-    {24, 3, 0, nullptr, Alarm::Blinks},
-    {25, 2, 0, nullptr, Alarm::Blinks},
-    {26, 1, 0, nullptr, Alarm::Blinks},
-    {27, 1, 0, "Oh No! I Loose!", Alarm::StopAndHide},
-};
-
-}  // namespace
+#include "tests/game/ComputerTable.h"
 
 // Sets up a position with `taken` sticks gone and the computer to answer.
 static void SetUpPosition(TMainForm& form, int taken) {
@@ -53,13 +15,10 @@ static void SetUpPosition(TMainForm& form, int taken) {
 }
 
 TEST_F(GameTest, ComputerPlaysItsTableAtEveryPosition) {
-  for (const Row& row : kRows) {
-    // Row 8 serves every position with 8 or fewer sticks taken.
-    const std::vector<int> takens = row.Slot == 8 ? std::vector<int>{1, 5, 8} : std::vector<int>{row.Slot};
-    const int outcomes = row.Take != 0 ? 1 : 4 - row.RandomFrom;
-    for (int taken : takens) {
-      for (int outcome = 0; outcome < outcomes; ++outcome) {
-        const int expected = row.Take != 0 ? row.Take : row.RandomFrom + outcome;
+  for (const ExpectedRow& row : kExpectedTable) {
+    for (int taken : TakenCountsFor(row)) {
+      for (int outcome = 0; outcome < OutcomesOf(row); ++outcome) {
+        const int expected = TakeOf(row, outcome);
         SCOPED_TRACE("slot " + std::to_string(row.Slot) + ", taken " + std::to_string(taken) + ", take " +
                      std::to_string(expected));
         SetUpPosition(Form(), taken);
@@ -74,8 +33,7 @@ TEST_F(GameTest, ComputerPlaysItsTableAtEveryPosition) {
         EXPECT_TRUE(Form().Imagecomputer->Visible());
         EXPECT_EQ(Form().Timerrod->Enabled(), row.Effect == Alarm::Blinks);
         EXPECT_EQ(Form().Imagerod->Visible(), row.Effect != Alarm::StopAndHide);
-        const std::string remark = row.Remark != nullptr ? kSaid + row.Remark : "";
-        EXPECT_EQ(Form().LabelFusk->Caption(), remark + " Duzedodoza Takes " + std::to_string(expected));
+        EXPECT_EQ(Form().LabelFusk->Caption(), HintOf(row, expected));
         // The computer does not refresh the board: its sticks stay marked until the pause ends.
         EXPECT_EQ(StickSlots[27].Shown, 1);
       }

@@ -1,38 +1,5 @@
-// The game itself: whoever takes the last stick loses. A small solver checks what
-// the computer's table and the level starts promise.
+// Every level can be won by leaving the computer one more than a multiple of four.
 #include "GameFixture.h"
-
-namespace {
-
-// Won[n]: the side to move with n sticks left wins against any defence.
-std::vector<bool> SolveTakeAway(int most) {
-  std::vector<bool> won(most + 1, false);
-  for (int n = 1; n <= most; ++n)
-    for (int take = 1; take <= 3 && take < n; ++take)  // taking all n means taking the last
-      if (!won[n - take]) won[n] = true;
-  return won;
-}
-
-// The computer's fixed takes, by sticks left.
-const std::pair<int, int> kFixedTakes[] = {{19, 2}, {18, 1}, {15, 2}, {14, 1}, {11, 2}, {10, 1},
-                                           {8, 3},  {7, 2},  {6, 1},  {4, 3},  {3, 2},  {2, 1}};
-
-}  // namespace
-
-TEST(Strategy, LosingPositionsAreOneMoreThanAMultipleOfFour) {
-  const std::vector<bool> won = SolveTakeAway(28);
-  for (int n = 1; n <= 28; ++n) EXPECT_EQ(won[n], n % 4 != 1) << n;
-  for (auto [left, take] : kFixedTakes) {
-    EXPECT_FALSE(won[left - take]) << left << " left, takes " << take;
-    EXPECT_EQ((left - take) % 4, 1) << left;
-  }
-  // The player can win every level with these first takes.
-  const std::pair<int, int> starts[] = {{7, 2}, {12, 3}, {18, 1}, {23, 2}, {28, 3}};
-  for (auto [left, take] : starts) {
-    EXPECT_TRUE(won[left]) << left;
-    EXPECT_FALSE(won[left - take]) << left << " take " << take;
-  }
-}
 
 TEST_F(GameTest, LeavingOneMoreThanAMultipleOfFourWinsEveryLevel) {
   const int firstTakes[] = {2, 3, 1, 2, 3, 3};

@@ -1,8 +1,12 @@
-// The rules of a round: the player's take, the end of a round, a new game.
-#include <algorithm>
+// The rule methods of the main window: each asks the game model (game/) what a
+// step of the rules leaves and shows it on the controls, in the order the rules give.
+#include <string>
 
 #include "app/MainForm.h"
-#include "game/State.h"
+#include "game/Computer.h"
+#include "game/Rules.h"
+
+TStickSlot StickSlots[kStickCount];
 
 namespace {
 
@@ -21,6 +25,12 @@ constexpr LevelPictures kLevelPictures[kPictureLevels] = {
     {&TMainForm::level3a, &TMainForm::level3b, &TMainForm::level3c, &TMainForm::level3d, &TMainForm::Panellev3},
     {&TMainForm::level4a, &TMainForm::level4b, &TMainForm::level4c, &TMainForm::level4d, &TMainForm::Panellev4},
     {&TMainForm::level5a, &TMainForm::level5b, &TMainForm::level5c, &TMainForm::level5d, &TMainForm::Panellev5},
+};
+
+// The computer's random takes come from the application's generator.
+class ApplicationRandom : public RandomDraw {
+ public:
+  int32_t Below(int32_t n) override { return Random(n); }
 };
 
 }  // namespace
@@ -51,28 +61,17 @@ void TMainForm::FormCreate(TObject*) {
   NewGame();
 }
 
-void TMainForm::TakePlayerChoice() {
-  int32_t n = PlayerChoice >= 1 && PlayerChoice <= 3 ? PlayerChoice : 0;
-  if (n == 0) {
-    ComputerToMove = 0;
-    return;
-  }
-  // Never reach past the last stick, whatever was asked for.
-  n = std::min(n, kStickCount - TakenCount);
-  for (int32_t i = TakenCount; i < TakenCount + n; ++i) Sticks[i] = 0;
-  TakenCount += n;
-  ComputerToMove = Sticks[27] != 0 ? 1 : 0;
-}
+void TMainForm::TakePlayerChoice() { TakeChosenSticks(); }
 
 void TMainForm::RefreshBoard() {
-  for (int i = 0; i < kStickCount; ++i) StickSlots[i].Shown = Sticks[i] != 0 ? 1 : 0;
+  for (int i = 0; i < kStickCount; ++i) StickSlots[i].Shown = StickOnBoard(i) ? 1 : 0;
   // Only ever hides: whoever brings the choices back shows them all first.
-  if (Sticks[25] == 0) {
+  if (!TakeFits(3)) {
     valtre->Hide();
     Imagekort3->Hide();
     Imagekort33->Hide();
   }
-  if (Sticks[26] == 0) {
+  if (!TakeFits(2)) {
     valtva->Hide();
     valtre->Hide();
     Imagekort2->Hide();
@@ -80,7 +79,7 @@ void TMainForm::RefreshBoard() {
     imagekort22->Hide();
     Imagekort33->Hide();
   }
-  if (Sticks[27] == 0) HideChoices();
+  if (!TakeFits(1)) HideChoices();
 }
 
 void TMainForm::PlayTurn() {
@@ -88,7 +87,7 @@ void TMainForm::PlayTurn() {
   LabelFusk->SetCaption("");
   TakePlayerChoice();
 
-  if (Sticks[27] == 0) {
+  if (LastStickGone()) {
     // The player took the last stick, or the level was restarted: a lost round.
     RefreshBoard();
     Timerstart->SetEnabled(true);
@@ -107,9 +106,9 @@ void TMainForm::PlayTurn() {
     RefreshBoard();
     Imagelose->Hide();
     imagewin->Show();
-    ++Level;
+    RaiseLevel();
     Timerstart->SetEnabled(true);
-    if (Level >= 2 && Level <= kPictureLevels) {
+    if (LevelHasOwnPictures(Level)) {
       const LevelPictures& level = kLevelPictures[Level - 1];
       Image1->SetPicture((this->*level.Ordinary)->Picture());
       Image27->SetPicture((this->*level.Goal)->Picture());
@@ -119,7 +118,7 @@ void TMainForm::PlayTurn() {
     }
     // Also returns every ordinary stick to full width, at any level.
     const TPicture ordinary = Image1->Picture();
-    for (int i = 0; i < 26; ++i) StickSlots[i].Image->SetPicture(ordinary);
+    for (int i = 0; i < kGoalStick; ++i) StickSlots[i].Image->SetPicture(ordinary);
   } else {
     return;  // nothing was taken: no choice of 1 to 3 was made
   }
@@ -128,10 +127,23 @@ void TMainForm::PlayTurn() {
   Timerrod->SetEnabled(false);
   Imagerod->Hide();
   ShowChoices();
-  TakenCount = LevelStartIndex(Level);
-  for (int32_t i = TakenCount; i < kStickCount; ++i) Sticks[i] = i + 1;
+  StartRound();
   RefreshBoard();
   ReturnChoiceFocus();
+}
+
+void TMainForm::ComputerMove() {
+  Imagecomputer->Show();
+  LabelFusk->SetCaption("");
+  Timerrod->SetEnabled(true);
+
+  ApplicationRandom random;
+  const ComputerAnswer answer = AnswerPlayer(random);
+  if (answer.Take == 0) return;  // never called without the last stick
+  if (answer.Remark != nullptr) LabelFusk->SetCaption(answer.Remark);
+  if (answer.AlarmEffect == Alarm::StopAndHide) Imagerod->Hide();
+  if (answer.AlarmEffect != Alarm::Blinks) Timerrod->SetEnabled(false);
+  LabelFusk->SetCaption(HintLine(answer));
 }
 
 void TMainForm::NewGame() {
@@ -189,14 +201,10 @@ void TMainForm::NewGame() {
 
   const TPicture ordinary = Image1->Picture();
   for (int i = 0; i < kStickCount; ++i) {
-    Sticks[i] = i + 1;
     StickSlots[i].Shown = 0;
-    if (i < 26) StickSlots[i].Image->SetPicture(ordinary);
+    if (i < kGoalStick) StickSlots[i].Image->SetPicture(ordinary);
   }
-
-  TakenCount = LevelStartIndex(1);
-  Level = 1;
-  for (int i = 0; i < TakenCount; ++i) Sticks[i] = 0;
+  StartNewGame();
 
   RefreshBoard();
   ReturnChoiceFocus();
@@ -221,7 +229,9 @@ void TMainForm::valtreClick(TObject*) {
 
 // Restarting counts as a lost round.
 void TMainForm::ButtonRestartLevelClick(TObject*) {
-  Sticks[27] = 0;
+  GiveUpRound();
   Imagegoal->Hide();
   PlayTurn();
 }
+
+void TMainForm::Image32DblClick(TObject*) { LabelFusk->Show(); }
