@@ -1,10 +1,10 @@
 // The rule methods of the main window: each asks the game model (game/) what a
 // step of the rules leaves and shows it on the controls, in the order the rules give.
-#include <string>
 
 #include "app/MainForm.h"
 #include "game/Computer.h"
 #include "game/Rules.h"
+#include "toolkit/Application.h"
 
 TStickSlot StickSlots[kStickCount];
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/MainForm.h"
-#include "toolkit/Forms.h"
+#include "toolkit/Application.h"
 #include "toolkit/SdlPlatform.h"
 
 int main() {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "toolkit/Forms.h"
+#include "toolkit/Application.h"
 #include "toolkit/Headless.h"
 #include "toolkit/Resource.h"
 #include "toolkit/Widgets.h"

@@ -1,44 +1,29 @@
-#include <algorithm>
+#include "toolkit/Application.h"
 
-#include "toolkit/Forms.h"
+#include <optional>
+
 #include "toolkit/Resource.h"
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
-namespace {
-TScreen theScreen;
-TClipboard theClipboard;
-}  // namespace
-
 TApplication::TApplication() : TComponent(nullptr) {
   Application = this;
-  Screen = &theScreen;
-  theScreen = TScreen();
+  Screen = &screen_;
 }
 
 TApplication::~TApplication() {
-  // Forms go before the application's own bookkeeping.
-  forms_.clear();
+  // The forms, with their timers, go before the application's own bookkeeping.
+  DestroyComponents();
   if (Application == this) Application = nullptr;
+  if (Screen == &screen_) Screen = nullptr;
 }
 
-void TApplication::Initialize(Platform& platform) { platform_ = &platform; }
-
-void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
-  if (mainForm_ == nullptr) mainForm_ = form.get();  // the first form is the main window
-  forms_.push_back(std::move(form));
-}
-
-int64_t TApplication::Now() const { return platform_ != nullptr ? platform_->NowMs() : 0; }
-
-int TApplication::RegisterTimer(TTimer* t) {
-  timers_.push_back(t);
-  return ++timerSequence_;
-}
-
-void TApplication::UnregisterTimer(TTimer* t) {
-  timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end());
+void TApplication::Initialize(Platform& platform) {
+  platform_ = &platform;
+  timers_.SetClock(&platform);
+  screen_.platform_ = &platform;
+  clipboard_.platform_ = &platform;
 }
 
 void TApplication::ShowMainForm() {
@@ -75,32 +60,6 @@ void TApplication::Dispatch(const PlatformEvent& ev) {
   }
 }
 
-void TApplication::RunDueTimers() {
-  const int64_t now = Now();
-  std::vector<TTimer*> due;
-  for (TTimer* t : timers_)
-    if (t->enabled_ && t->dueMs_ <= now) due.push_back(t);
-  std::sort(due.begin(), due.end(), [](const TTimer* a, const TTimer* b) {
-    return a->dueMs_ != b->dueMs_ ? a->dueMs_ < b->dueMs_ : a->sequence_ < b->sequence_;
-  });
-  for (TTimer* t : due) {
-    // An earlier handler of this pass may have switched it off, or off and on again.
-    if (!t->enabled_ || t->dueMs_ > now) continue;
-    // The next period counts from this due time; a late timer ticks only once.
-    int64_t next = t->dueMs_ + t->interval_;
-    if (next <= now) next += ((now - next) / t->interval_ + 1) * t->interval_;
-    t->dueMs_ = next;
-    if (t->OnTimer) t->OnTimer(t);
-  }
-}
-
-int64_t TApplication::NextDeadline() const {
-  int64_t best = -1;
-  for (const TTimer* t : timers_)
-    if (t->enabled_ && (best < 0 || t->dueMs_ < best)) best = t->dueMs_;
-  return best;
-}
-
 std::vector<TRect> TApplication::PaintPending() {
   if (!shown_ || mainForm_ == nullptr) return {};
   std::vector<TRect> rects = mainForm_->PaintDirty();
@@ -130,14 +89,19 @@ void TApplication::Run() {
   }
 }
 
-// --- screen, clipboard, shell, random ---
+CursorHandle TApplication::LoadCursorResource(const std::string& name) {
+  std::optional<CursorImage> image = Resource::Program().Cursor(name);
+  if (!image) return 0;
+  return platform_->CreateCursor(*image);
+}
+
+// --- screen, clipboard, random ---
 
 CursorHandle TScreen::Cursor(TCursor n) const {
-  Platform& p = Application->GetPlatform();
-  if (n == crHandPoint) return p.SystemCursor(crHandPoint);
+  if (n == crHandPoint) return platform_->SystemCursor(crHandPoint);
   auto it = entries_.find(n);
   if (n > 0 && it != entries_.end() && it->second != 0) return it->second;
-  return p.SystemCursor(crDefault);
+  return platform_->SystemCursor(crDefault);
 }
 
 void TScreen::SetCursor(TCursor n, CursorHandle handle) {
@@ -147,17 +111,7 @@ void TScreen::SetCursor(TCursor n, CursorHandle handle) {
     entries_[n] = handle;
 }
 
-void TClipboard::SetAsText(const std::string& text) { Application->GetPlatform().SetClipboardText(text); }
-
-TClipboard* Clipboard() { return &theClipboard; }
-
-CursorHandle LoadCursorResource(const std::string& name) {
-  std::optional<CursorImage> image = Resource::Program().Cursor(name);
-  if (!image) return 0;
-  return Application->GetPlatform().CreateCursor(*image);
-}
-
-void ShellOpen(const std::string& text) { Application->GetPlatform().OpenAddress(text); }
+void TClipboard::SetAsText(const std::string& text) { platform_->SetClipboardText(text); }
 
 void Randomize() { Application->GetPlatform().Randomize(); }
 

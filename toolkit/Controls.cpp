@@ -12,14 +12,18 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
 }
 
 TComponent::~TComponent() {
-  // Owned components go first, the last created first.
+  // Owned components go first.
+  DestroyComponents();
+  if (owner_ != nullptr) owner_->RemoveComponent(this);
+}
+
+void TComponent::DestroyComponents() {
   while (!components_.empty()) {
     TComponent* c = components_.back();
     components_.pop_back();
     c->owner_ = nullptr;
     delete c;
   }
-  if (owner_ != nullptr) owner_->RemoveComponent(this);
 }
 
 void TComponent::RemoveComponent(TComponent* c) {
@@ -29,6 +33,12 @@ void TComponent::RemoveComponent(TComponent* c) {
 TComponent* TComponent::FindComponent(const std::string& name) const {
   for (TComponent* c : components_)
     if (c->Name == name) return c;
+  return nullptr;
+}
+
+TForm* TComponent::OwnerForm() const {
+  for (const TComponent* c = this; c != nullptr; c = c->owner_)
+    if (auto* form = dynamic_cast<TForm*>(const_cast<TComponent*>(c))) return form;
   return nullptr;
 }
 
@@ -233,7 +243,7 @@ void TWinControl::Paint(TCanvas& canvas) {
     TRect own = TRect::FromBounds(o.X + c->Left(), o.Y + c->Top(), c->Width(), c->Height());
     TRect clip = own.Intersect(canvas.Clip());
     if (clip.IsEmpty()) return;
-    TCanvas child(canvas.Target(), {own.Left, own.Top}, clip);
+    TCanvas child = canvas.Within({own.Left, own.Top}, clip);
     c->Paint(child);
   };
   for (TControl* c : children_)

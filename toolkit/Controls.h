@@ -2,7 +2,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +36,9 @@ class TComponent : public TObject {
   TComponent* Owner() const { return owner_; }
   const std::vector<TComponent*>& Components() const { return components_; }
   TComponent* FindComponent(const std::string& name) const;
+  // The form that owns this component, itself or through its owners; what a
+  // component needs of the program that runs it, it reaches through that form.
+  TForm* OwnerForm() const;
 
   // Sets one property read from a stored layout. Returns false when the class has
   // no such property; throws LayoutError when the value does not fit.
@@ -44,8 +46,11 @@ class TComponent : public TObject {
   // Called once all properties of this component have been read.
   virtual void Loaded() {}
 
+ protected:
+  // Frees the owned components now, the last created first.
+  void DestroyComponents();
+
  private:
-  friend class TComponentOwnership;
   void RemoveComponent(TComponent* c);
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;

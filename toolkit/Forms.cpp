@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
+#include "toolkit/Application.h"
 #include "toolkit/Layout.h"
 #include "toolkit/Resource.h"
+#include "toolkit/Widgets.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ void CollectTabStops(const TWinControl* container, std::vector<TWinControl*>& ou
 
 }  // namespace
 
-TForm::TForm(TComponent* owner) : TWinControl(owner) {
+TForm::TForm(TComponent* owner) : TWinControl(owner), application_(dynamic_cast<TApplication*>(owner)) {
   ParentFont = false;
   width_ = 320;
   height_ = 240;
@@ -43,6 +46,20 @@ TForm::~TForm() {
   spaceButton_ = nullptr;
   popup_ = nullptr;
 }
+
+TextEngine* TForm::Text() const {
+  return application_ != nullptr && application_->HasPlatform() ? &application_->GetPlatform().Text() : nullptr;
+}
+
+TTimerQueue* TForm::Timers() const { return application_ != nullptr ? &application_->Timers() : nullptr; }
+
+TApplication& TForm::RunningApplication() const {
+  if (application_ == nullptr || !application_->HasPlatform())
+    throw std::logic_error("the window '" + Name + "' has no application to run it");
+  return *application_;
+}
+
+TextEngine& TForm::RunningText() const { return RunningApplication().GetPlatform().Text(); }
 
 void TForm::LoadLayout(std::string_view text, const Resource& resource) {
   LayoutReader reader(*this, resource);
@@ -140,7 +157,7 @@ void TForm::InvalidateAll() {
 }
 
 void TForm::ComposeRect(TRect r) {
-  TCanvas canvas(frame_, {0, 0}, r);
+  TCanvas canvas(frame_, {0, 0}, r, RunningText());
   Paint(canvas);
 }
 
@@ -157,7 +174,7 @@ std::vector<TRect> TForm::PaintDirty() {
 
 Surface TForm::RenderAll() {
   Surface s(width_, height_);
-  TCanvas canvas(s, {0, 0}, s.Bounds());
+  TCanvas canvas(s, {0, 0}, s.Bounds(), RunningText());
   Paint(canvas);
   return s;
 }
@@ -199,9 +216,8 @@ void TForm::ClosePopup() {
 TRect TForm::PopupItemRect(size_t i) const {
   if (popup_ == nullptr) return {};
   int textWidth = 0;
-  if (Application != nullptr)
-    for (const TMenuItem* item : popup_->Items())
-      textWidth = std::max(textWidth, Application->GetPlatform().Text().Measure(item->Caption, Font).X);
+  for (const TMenuItem* item : popup_->Items())
+    textWidth = std::max(textWidth, RunningText().Measure(item->Caption, Font).X);
   int w = std::max(100, textWidth + 40);
   int left = popupPos_.X + kMenuBorder;
   int top = popupPos_.Y + kMenuBorder + static_cast<int>(i) * kMenuItemHeight;
@@ -235,7 +251,7 @@ void TForm::PaintPopup(TCanvas& canvas) {
     } else {
       f.Color = clWindowText;
     }
-    int textHeight = Application ? Application->GetPlatform().Text().Measure("Ag", f).Y : 13;
+    int textHeight = canvas.Text().Measure("Ag", f).Y;
     canvas.TextOut(r.Left + 18, r.Top + (kMenuItemHeight - textHeight) / 2, popup_->Items()[i]->Caption, f);
   }
 }
@@ -272,7 +288,8 @@ void TForm::UpdateCursor(int x, int y) {
   }
   if (shape == cursor_) return;
   cursor_ = shape;
-  if (Application != nullptr && Screen != nullptr) Application->GetPlatform().ShowCursor(Screen->Cursor(shape));
+  TApplication& app = RunningApplication();
+  app.GetPlatform().ShowCursor(app.GetScreen().Cursor(shape));
 }
 
 void TForm::HandleMouseMove(int x, int y, TShiftState shift) {

@@ -1,11 +1,9 @@
-// The form, the application object, the screen's cursor table, the clipboard, the
-// popup menu and opening an address.
+// The form (a window of the program) and its popup menu.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +11,11 @@
 
 #include "toolkit/Controls.h"
 #include "toolkit/Platform.h"
-#include "toolkit/Widgets.h"
 
 class Resource;
-class TTimer;
+class TApplication;
+class TButton;
+class TTimerQueue;
 
 class TMenuItem : public TComponent {
  public:
@@ -39,8 +38,19 @@ class TPopupMenu : public TComponent {
 
 class TForm : public TWinControl {
  public:
+  // The owner is the application that runs the window; a form with another owner,
+  // or none, can read a layout but is never shown.
   explicit TForm(TComponent* owner);
   ~TForm() override;
+
+  // --- what the controls reach through their form ---
+  // The application that runs the window, or nullptr.
+  TApplication* GetApplication() const { return application_; }
+  // The text engine that measures and draws the window's text; nullptr while no
+  // application with a platform runs the window.
+  TextEngine* Text() const;
+  // The timers of the application that runs the window; nullptr without one.
+  TTimerQueue* Timers() const;
 
   std::string Caption;
   int ClientWidth() const { return width_; }
@@ -66,7 +76,8 @@ class TForm : public TWinControl {
   void InvalidateAll();
   // The rectangles waiting to be repainted, merged.
   const std::vector<TRect>& DirtyRegion() const { return dirty_; }
-  // Recomposes the dirty region into the frame; returns what was redrawn.
+  // Recomposes the dirty region into the frame; returns what was redrawn. Painting
+  // needs the application's text engine.
   std::vector<TRect> PaintDirty();
   const Surface& Frame() const { return frame_; }
   // Draws the whole window into a fresh surface, ignoring the dirty region.
@@ -90,7 +101,6 @@ class TForm : public TWinControl {
   // seen or used gives up the capture, and a hidden one the focus.
   void ControlHidden(TControl* c);
   void ControlDisabled(TControl* c);
-  TCursor CurrentCursor() const { return cursor_; }
 
   // --- focus ---
   TWinControl* ActiveControl() const { return active_; }
@@ -157,6 +167,9 @@ class TForm : public TWinControl {
   }
 
  private:
+  // The application and its platform, which every painting and input path needs.
+  TApplication& RunningApplication() const;
+  TextEngine& RunningText() const;
   void UpdateCursor(int x, int y);
   void ComposeRect(TRect r);
   void PaintPopup(TCanvas& canvas);
@@ -166,6 +179,7 @@ class TForm : public TWinControl {
   // Lets a button held down by Space come up without pressing it.
   void ReleaseSpaceButton();
 
+  TApplication* application_ = nullptr;
   Surface frame_;
   std::vector<TRect> dirty_;
   std::map<std::string, BoundHandler> handlers_;
@@ -188,91 +202,3 @@ class TForm : public TWinControl {
   TPoint popupPos_;
   int popupHot_ = -1;
 };
-
-// The screen-wide cursor table: 0 is the arrow, negative numbers are built-in shapes,
-// positive entries are filled by the program.
-class TScreen {
- public:
-  // The native cursor for a cursor number (the arrow for an empty entry).
-  CursorHandle Cursor(TCursor n) const;
-  void SetCursor(TCursor n, CursorHandle handle);  // handle 0 empties the entry
-  bool HasEntry(TCursor n) const { return entries_.count(n) != 0; }
-
- private:
-  std::map<TCursor, CursorHandle> entries_;
-};
-
-class TClipboard {
- public:
-  void SetAsText(const std::string& text);
-};
-
-class TApplication : public TComponent {
- public:
-  TApplication();
-  ~TApplication() override;
-
-  // Attaches the platform that runs the program (a real window or the test driver).
-  void Initialize(Platform& platform);
-  std::string Title;
-
-  template <class T>
-  void CreateForm(T*& reference) {
-    auto form = std::make_unique<T>(this);
-    reference = form.get();
-    AdoptForm(std::move(form));
-  }
-  TForm* MainForm() const { return mainForm_; }
-
-  // Shows the main window and processes messages until it is closed.
-  void Run();
-  void Terminate() { terminated_ = true; }
-  bool Terminated() const { return terminated_; }
-
-  // --- the loop, step by step (the headless driver uses these) ---
-  // Opens the main window and gives it the keyboard focus.
-  void ShowMainForm();
-  void Dispatch(const PlatformEvent& ev);
-  // Ticks every enabled timer that is due by now, each once. Timers due in the same
-  // pass tick in order of their due time, and those due at the same moment in the
-  // order they were created (layout order). A timer that a handler switches on during
-  // the pass waits for a later pass; a late timer ticks once and keeps its phase.
-  void RunDueTimers();
-  // One pass of the loop: every event already waiting, then the due timers, then
-  // painting. Input that waits is never put behind a timer.
-  void RunPass();
-  // Recomposes and presents what is dirty. Returns the rectangles presented.
-  std::vector<TRect> PaintPending();
-  // The earliest due time of an enabled timer, or -1.
-  int64_t NextDeadline() const;
-
-  Platform& GetPlatform() const { return *platform_; }
-  int64_t Now() const;
-
-  // Timer bookkeeping.
-  int RegisterTimer(TTimer* t);
-  void UnregisterTimer(TTimer* t);
-
- private:
-  void AdoptForm(std::unique_ptr<TForm> form);
-  Platform* platform_ = nullptr;
-  std::vector<std::unique_ptr<TForm>> forms_;
-  TForm* mainForm_ = nullptr;
-  std::vector<TTimer*> timers_;
-  int timerSequence_ = 0;
-  bool terminated_ = false;
-  bool shown_ = false;
-};
-
-// The globals of the toolkit.
-extern TApplication* Application;
-extern TScreen* Screen;
-TClipboard* Clipboard();
-
-// Loads a cursor from the program's own resource by name; 0 when there is none.
-CursorHandle LoadCursorResource(const std::string& name);
-// Opens a text with the desktop's opener (never through a shell).
-void ShellOpen(const std::string& text);
-// Seeds the random source once; Random(n) gives 0 .. n-1.
-void Randomize();
-int Random(int n);

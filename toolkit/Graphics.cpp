@@ -2,12 +2,10 @@
 
 #include <zlib.h>
 
-#include <array>
 #include <cstring>
 #include <stdexcept>
 
 #include "toolkit/Bytes.h"
-#include "toolkit/Forms.h"
 
 namespace {
 
@@ -199,8 +197,8 @@ void TCanvas::DottedRect(TRect r, TColor c) {
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font) {
-  if (text.empty() || Application == nullptr) return;
-  TextMask mask = Application->GetPlatform().Text().Render(text, font);
+  if (text.empty()) return;
+  TextMask mask = text_.Render(text, font);
   TRect dst = TRect::FromBounds(origin_.X + x, origin_.Y + y, mask.Width, mask.Height).Intersect(clip_);
   for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
     int my = ty - origin_.Y - y;

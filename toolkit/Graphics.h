@@ -1,6 +1,7 @@
 // Bitmaps, pictures, fonts and the frame the painter draws into.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,10 +48,8 @@ class TPicture {
   const TBitmap* Bitmap() const { return bitmap_.get(); }
   int Width() const { return bitmap_ ? bitmap_->Width() : 0; }
   int Height() const { return bitmap_ ? bitmap_->Height() : 0; }
-  void SetBitmap(TBitmap bitmap) { bitmap_ = std::make_shared<const TBitmap>(std::move(bitmap)); }
   void SetShared(std::shared_ptr<const TBitmap> b) { bitmap_ = std::move(b); }
   const std::shared_ptr<const TBitmap>& Shared() const { return bitmap_; }
-  void Clear() { bitmap_.reset(); }
 
  private:
   std::shared_ptr<const TBitmap> bitmap_;
@@ -69,6 +68,23 @@ struct TFont {
   int PixelHeight() const { return Height < 0 ? -Height : Height; }
 };
 
+// A rasterised line of text: an 8-bit coverage mask.
+struct TextMask {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint8_t> Alpha;  // Width * Height, top row first
+};
+
+// Finds faces and draws text. Shared by both backends so that a headless frame
+// and a real window show the same pixels.
+class TextEngine {
+ public:
+  virtual ~TextEngine() = default;
+  // Width and height of one line of text (height: the face's ascent + descent).
+  virtual TPoint Measure(std::string_view text, const TFont& font) = 0;
+  virtual TextMask Render(std::string_view text, const TFont& font) = 0;
+};
+
 // The window's frame: what the painter draws into and the backends present.
 struct Surface {
   int Width = 0;
@@ -83,16 +99,18 @@ struct Surface {
   TRect Bounds() const { return {0, 0, Width, Height}; }
 };
 
-// Drawing onto a surface at an origin, clipped. All coordinates are local to the
-// origin; the clip is in surface coordinates.
+// Drawing onto a surface at an origin, clipped, with the text engine of the window
+// it paints. All coordinates are local to the origin; the clip is in surface coordinates.
 class TCanvas {
  public:
-  TCanvas(Surface& surface, TPoint origin, TRect clip)
-      : surface_(surface), origin_(origin), clip_(clip.Intersect(surface.Bounds())) {}
+  TCanvas(Surface& surface, TPoint origin, TRect clip, TextEngine& text)
+      : surface_(surface), origin_(origin), clip_(clip.Intersect(surface.Bounds())), text_(text) {}
+  // The same surface and text engine at another origin and clip.
+  TCanvas Within(TPoint origin, TRect clip) const { return TCanvas(surface_, origin, clip, text_); }
 
-  Surface& Target() { return surface_; }
   TPoint Origin() const { return origin_; }
   TRect Clip() const { return clip_; }
+  TextEngine& Text() const { return text_; }
 
   void FillRect(TRect r, TColor c);
   // Draws the bitmap with its top-left corner at (x, y), at its own size.
@@ -109,4 +127,5 @@ class TCanvas {
   Surface& surface_;
   TPoint origin_;
   TRect clip_;
+  TextEngine& text_;
 };

@@ -1,5 +1,6 @@
 #include "toolkit/Headless.h"
 
+#include "toolkit/Application.h"
 #include "toolkit/TtfText.h"
 
 HeadlessPlatform::HeadlessPlatform(std::unique_ptr<TextEngine> text)

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Forms.h"
 #include "toolkit/Platform.h"
+
+class TApplication;
 
 class HeadlessPlatform : public Platform {
  public:

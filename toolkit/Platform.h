@@ -3,31 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "toolkit/Graphics.h"
 #include "toolkit/Types.h"
-
-// A rasterised line of text: an 8-bit coverage mask.
-struct TextMask {
-  int Width = 0;
-  int Height = 0;
-  std::vector<uint8_t> Alpha;  // Width * Height, top row first
-};
-
-// Finds faces and draws text. Shared by both backends so that a headless frame
-// and a real window show the same pixels.
-class TextEngine {
- public:
-  virtual ~TextEngine() = default;
-  // Width and height of one line of text (height: the face's ascent + descent).
-  virtual TPoint Measure(std::string_view text, const TFont& font) = 0;
-  virtual TextMask Render(std::string_view text, const TFont& font) = 0;
-};
 
 // A 32 x 32 monochrome cursor picture with mask and hot spot.
 struct CursorImage {

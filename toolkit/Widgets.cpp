@@ -1,7 +1,10 @@
 #include "toolkit/Widgets.h"
 
+#include <algorithm>
+
 #include "toolkit/Forms.h"
 #include "toolkit/Layout.h"
+#include "toolkit/Platform.h"
 
 // --- TImage ---
 
@@ -141,8 +144,13 @@ void TLabel::SetTransparent(bool v) {
 }
 
 void TLabel::AdjustSize() {
-  if (!autoSize_ || Application == nullptr) return;
-  TPoint size = Application->GetPlatform().Text().Measure(caption_, EffectiveFont());
+  if (!autoSize_) return;
+  // The text is measured by the window's text engine; a form that no application
+  // runs has none, and its labels keep their stored size.
+  const TForm* form = OwnerForm();
+  TextEngine* text = form != nullptr ? form->Text() : nullptr;
+  if (text == nullptr) return;
+  TPoint size = text->Measure(caption_, EffectiveFont());
   SetBounds(left_, top_, size.X, size.Y);
 }
 
@@ -152,8 +160,8 @@ void TLabel::Paint(TCanvas& canvas) {
   if (!transparent_ && parent_ != nullptr) canvas.FillRect({0, 0, width_, height_}, parent_->Color);
   const TFont& font = EffectiveFont();
   int x = 0;
-  if (Alignment != TAlignment::taLeftJustify && Application != nullptr) {
-    int textWidth = Application->GetPlatform().Text().Measure(caption_, font).X;
+  if (Alignment != TAlignment::taLeftJustify) {
+    int textWidth = canvas.Text().Measure(caption_, font).X;
     x = Alignment == TAlignment::taCenter ? (width_ - textWidth) / 2 : width_ - textWidth;
   }
   canvas.TextOut(x, 0, caption_, font);
@@ -234,12 +242,10 @@ void TButton::Paint(TCanvas& canvas) {
     canvas.HLine(r.Left + 1, r.Right - 1, r.Bottom - 2, clBtnShadow);
     canvas.VLine(r.Right - 2, r.Top + 1, r.Bottom - 1, clBtnShadow);
   }
-  if (Application != nullptr) {
-    const TFont& font = EffectiveFont();
-    TPoint size = Application->GetPlatform().Text().Measure(caption_, font);
-    int shift = pressed_ ? 1 : 0;
-    canvas.TextOut((w - size.X) / 2 + shift, (h - size.Y) / 2 + shift, caption_, font);
-  }
+  const TFont& font = EffectiveFont();
+  TPoint size = canvas.Text().Measure(caption_, font);
+  int shift = pressed_ ? 1 : 0;
+  canvas.TextOut((w - size.X) / 2 + shift, (h - size.Y) / 2 + shift, caption_, font);
   if (focused) canvas.DottedRect({4, 4, w - 4, h - 4}, clBlack);
 }
 
@@ -298,15 +304,16 @@ bool TButton::ReadProperty(const std::string& name, const LayoutValue& v, Layout
 // --- TTimer ---
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {
-  if (Application != nullptr) sequence_ = Application->RegisterTimer(this);
+  if (const TForm* form = OwnerForm()) queue_ = form->Timers();
+  if (queue_ != nullptr) queue_->Add(this);
   Restart();
 }
 
 TTimer::~TTimer() {
-  if (Application != nullptr) Application->UnregisterTimer(this);
+  if (queue_ != nullptr) queue_->Remove(this);
 }
 
-void TTimer::Restart() { dueMs_ = (Application != nullptr ? Application->Now() : 0) + interval_; }
+void TTimer::Restart() { dueMs_ = (queue_ != nullptr ? queue_->Now() : 0) + interval_; }
 
 void TTimer::SetEnabled(bool v) {
   if (v == enabled_) return;  // a running timer keeps its period
@@ -333,4 +340,41 @@ bool TTimer::ReadProperty(const std::string& name, const LayoutValue& v, LayoutR
     return TComponent::ReadProperty(name, v, r);
   }
   return true;
+}
+
+// --- TTimerQueue ---
+
+int64_t TTimerQueue::Now() const { return clock_ != nullptr ? clock_->NowMs() : 0; }
+
+void TTimerQueue::Add(TTimer* t) {
+  timers_.push_back(t);
+  t->sequence_ = ++sequence_;
+}
+
+void TTimerQueue::Remove(TTimer* t) { timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end()); }
+
+void TTimerQueue::RunDue() {
+  const int64_t now = Now();
+  std::vector<TTimer*> due;
+  for (TTimer* t : timers_)
+    if (t->enabled_ && t->dueMs_ <= now) due.push_back(t);
+  std::sort(due.begin(), due.end(), [](const TTimer* a, const TTimer* b) {
+    return a->dueMs_ != b->dueMs_ ? a->dueMs_ < b->dueMs_ : a->sequence_ < b->sequence_;
+  });
+  for (TTimer* t : due) {
+    // An earlier handler of this pass may have switched it off, or off and on again.
+    if (!t->enabled_ || t->dueMs_ > now) continue;
+    // The next period counts from this due time; a late timer ticks only once.
+    int64_t next = t->dueMs_ + t->interval_;
+    if (next <= now) next += ((now - next) / t->interval_ + 1) * t->interval_;
+    t->dueMs_ = next;
+    if (t->OnTimer) t->OnTimer(t);
+  }
+}
+
+int64_t TTimerQueue::NextDeadline() const {
+  int64_t best = -1;
+  for (const TTimer* t : timers_)
+    if (t->enabled_ && (best < 0 || t->dueMs_ < best)) best = t->dueMs_;
+  return best;
 }

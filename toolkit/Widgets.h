@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "toolkit/Controls.h"
+
+class Platform;
 
 class TImage : public TGraphicControl {
  public:
@@ -14,7 +17,6 @@ class TImage : public TGraphicControl {
   // Assigns a copy of the picture. With AutoSize the image takes its size.
   void SetPicture(const TPicture& picture);
 
-  bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);
   bool Stretch() const { return stretch_; }
   void SetStretch(bool v);
@@ -57,7 +59,6 @@ class TLabel : public TGraphicControl {
   // The font the label draws with.
   const TFont& EffectiveFont() const;
 
-  bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool v);
@@ -109,9 +110,13 @@ class TButton : public TWinControl {
   bool held_ = false;
 };
 
+class TTimerQueue;
+
 // Ticks OnTimer every Interval ms while enabled; ticks come only from the message loop.
 // Switching on a running timer changes nothing; switching on from off starts a full
-// period; switching off cancels the pending tick.
+// period; switching off cancels the pending tick. A timer counts on the timer queue
+// of the application that runs its form; one on a form that no application runs
+// never ticks.
 class TTimer : public TComponent {
  public:
   explicit TTimer(TComponent* owner);
@@ -126,15 +131,39 @@ class TTimer : public TComponent {
 
   // When the next tick is due, on the platform clock (meaningful while enabled).
   int64_t DueMs() const { return dueMs_; }
-  // Creation order; ties between timers due together break by it.
-  int Sequence() const { return sequence_; }
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
 
  private:
-  friend class TApplication;
+  friend class TTimerQueue;
   void Restart();
+  TTimerQueue* queue_ = nullptr;
   bool enabled_ = true;
   int interval_ = 1000;
   int64_t dueMs_ = 0;
+  int sequence_ = 0;
+};
+
+// The timers of one application, on the platform's clock. The message loop ticks
+// those that are due.
+class TTimerQueue {
+ public:
+  // The clock to count on; until there is one, the time is 0.
+  void SetClock(Platform* clock) { clock_ = clock; }
+  int64_t Now() const;
+
+  // Ticks every enabled timer that is due by now, each once. Timers due in the same
+  // pass tick in order of their due time, and those due at the same moment in the
+  // order they were created (layout order). A timer that a handler switches on during
+  // the pass waits for a later pass; a late timer ticks once and keeps its phase.
+  void RunDue();
+  // The earliest due time of an enabled timer, or -1.
+  int64_t NextDeadline() const;
+
+ private:
+  friend class TTimer;
+  void Add(TTimer* t);
+  void Remove(TTimer* t);
+  Platform* clock_ = nullptr;
+  std::vector<TTimer*> timers_;
   int sequence_ = 0;
 };

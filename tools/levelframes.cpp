@@ -15,6 +15,7 @@
 
 #include "app/MainForm.h"
 #include "game/State.h"
+#include "toolkit/Application.h"
 #include "toolkit/Headless.h"
 #include "toolkit/Resource.h"
 #include "toolkit/Widgets.h"

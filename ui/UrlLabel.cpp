@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "toolkit/Application.h"
 #include "toolkit/Layout.h"
 
 #ifndef QUILLOCK_MAKER_URL
@@ -77,7 +78,8 @@ std::string AddressToOpen(const std::string& text) {
 }
 
 TUrlLabel::TUrlLabel(TComponent* owner) : TLabel(owner) {
-  Screen->SetCursor(crLinkHand, LoadCursorResource("HAND"));
+  // Fills the screen's entry with the program's hand, or empties it when there is none.
+  if (TApplication* app = Running()) app->GetScreen().SetCursor(crLinkHand, app->LoadCursorResource("HAND"));
   Cursor = crLinkHand;
   ActiveColor = clPurple;
   SetFontColor(clBlue);
@@ -119,12 +121,18 @@ void TUrlLabel::Click() {
   TLabel::Click();
   const std::string& chosen = Trimmed(URL).empty() ? Caption() : URL;
   if (Trimmed(chosen).empty()) return;
-  ShellOpen(AddressToOpen(chosen));
+  if (TApplication* app = Running()) app->GetPlatform().OpenAddress(AddressToOpen(chosen));
 }
 
 void TUrlLabel::CopyClick(TObject* Sender) {
   (void)Sender;
-  Clipboard()->SetAsText(Caption());
+  if (TApplication* app = Running()) app->GetClipboard().SetAsText(Caption());
+}
+
+TApplication* TUrlLabel::Running() const {
+  const TForm* form = OwnerForm();
+  TApplication* app = form != nullptr ? form->GetApplication() : nullptr;
+  return app != nullptr && app->HasPlatform() ? app : nullptr;
 }
 
 bool TUrlLabel::ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) {

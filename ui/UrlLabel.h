@@ -5,8 +5,11 @@
 
 #include <string>
 
-#include "toolkit/Forms.h"
 #include "toolkit/Widgets.h"
+
+class TApplication;
+class TMenuItem;
+class TPopupMenu;
 
 // The entry of the screen's cursor table that link labels fill with "HAND".
 constexpr TCursor crLinkHand = 5;
@@ -41,6 +44,9 @@ class TUrlLabel : public TLabel {
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
 
  private:
+  // The application that runs the label's window, with its platform; nullptr for
+  // a label on a form that is only read.
+  TApplication* Running() const;
   TColor savedColor_ = 0;
   TPopupMenu* menu_ = nullptr;
   TMenuItem* copyItem_ = nullptr;

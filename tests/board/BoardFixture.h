@@ -8,7 +8,7 @@
 
 #include "app/MainForm.h"
 #include "game/State.h"
-#include "toolkit/Forms.h"
+#include "toolkit/Application.h"
 #include "toolkit/Headless.h"
 
 // Where things are, in window coordinates.

@@ -1,5 +1,4 @@
 // The computer's pause, the result pictures and the alarm blink.
-#include <algorithm>
 #include <vector>
 
 #include "tests/board/BoardFixture.h"

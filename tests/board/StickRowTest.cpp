@@ -1,6 +1,6 @@
 // The stick row: a stick's width walks 10 pixels a tick towards the width its
 // Shown flag names, and a new picture puts it back at full width at once.
-#include <string>
+#include <algorithm>
 #include <vector>
 
 #include "tests/board/BoardFixture.h"

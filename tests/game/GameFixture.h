@@ -9,6 +9,7 @@
 
 #include "app/MainForm.h"
 #include "game/State.h"
+#include "toolkit/Application.h"
 #include "toolkit/Headless.h"
 
 // Window coordinates of the things a player clicks.

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/MainForm.h"
-#include "game/State.h"
-#include "toolkit/Forms.h"
+#include "game/Rules.h"
+#include "toolkit/Application.h"
 #include "toolkit/Headless.h"
 
 namespace {

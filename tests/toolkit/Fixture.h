@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Forms.h"
+#include "toolkit/Application.h"
 #include "toolkit/Headless.h"
 #include "toolkit/Layout.h"
 #include "toolkit/Resource.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/Forms.h"
+#include "toolkit/Application.h"
 #include "toolkit/Headless.h"
 #include "toolkit/Resource.h"
 #include "toolkit/SdlPlatform.h"

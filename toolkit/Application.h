@@ -1,0 +1,99 @@
+// The application object, the screen's cursor table and the clipboard: what runs
+// the program's windows on a platform, and the globals that stand for them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "toolkit/Forms.h"
+#include "toolkit/Platform.h"
+#include "toolkit/Widgets.h"
+
+// The screen-wide cursor table: 0 is the arrow, negative numbers are built-in shapes,
+// positive entries are filled by the program.
+class TScreen {
+ public:
+  // The native cursor for a cursor number (the arrow for an empty entry).
+  CursorHandle Cursor(TCursor n) const;
+  void SetCursor(TCursor n, CursorHandle handle);  // handle 0 empties the entry
+  bool HasEntry(TCursor n) const { return entries_.count(n) != 0; }
+
+ private:
+  friend class TApplication;
+  Platform* platform_ = nullptr;
+  std::map<TCursor, CursorHandle> entries_;
+};
+
+class TClipboard {
+ public:
+  void SetAsText(const std::string& text);
+
+ private:
+  friend class TApplication;
+  Platform* platform_ = nullptr;
+};
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  // Attaches the platform that runs the program (a real window or the test driver).
+  void Initialize(Platform& platform);
+  std::string Title;
+
+  // Creates a form owned by the application; the first one is the main window.
+  template <class T>
+  void CreateForm(T*& reference) {
+    reference = new T(this);
+    if (mainForm_ == nullptr) mainForm_ = reference;
+  }
+
+  // Shows the main window and processes messages until it is closed.
+  void Run();
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+
+  // --- the loop, step by step (the headless driver uses these) ---
+  // Opens the main window and gives it the keyboard focus.
+  void ShowMainForm();
+  void Dispatch(const PlatformEvent& ev);
+  // Ticks the timers that are due (TTimerQueue::RunDue).
+  void RunDueTimers() { timers_.RunDue(); }
+  // One pass of the loop: every event already waiting, then the due timers, then
+  // painting. Input that waits is never put behind a timer.
+  void RunPass();
+  // Recomposes and presents what is dirty. Returns the rectangles presented.
+  std::vector<TRect> PaintPending();
+  // The earliest due time of an enabled timer, or -1.
+  int64_t NextDeadline() const { return timers_.NextDeadline(); }
+
+  // What the windows reach through their application.
+  bool HasPlatform() const { return platform_ != nullptr; }
+  Platform& GetPlatform() const { return *platform_; }
+  int64_t Now() const { return timers_.Now(); }
+  TTimerQueue& Timers() { return timers_; }
+  TScreen& GetScreen() { return screen_; }
+  TClipboard& GetClipboard() { return clipboard_; }
+  // Makes a native cursor from the program's own resource; 0 when it has none of that name.
+  CursorHandle LoadCursorResource(const std::string& name);
+
+ private:
+  Platform* platform_ = nullptr;
+  TForm* mainForm_ = nullptr;
+  TTimerQueue timers_;
+  TScreen screen_;
+  TClipboard clipboard_;
+  bool terminated_ = false;
+  bool shown_ = false;
+};
+
+// The globals of the program: its application object and its screen.
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// The application's random source: Randomize seeds it once; Random(n) gives 0 .. n-1.
+void Randomize();
+int Random(int n);
