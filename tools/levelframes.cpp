@@ -22,9 +22,12 @@
 
 namespace {
 
-// The card strip lies at window (16, 225); card k is 232 x 121 at strip x -1 + 231 * (k - 1).
-int CardCentreX(int k) { return 16 + (-1 + 231 * (k - 1)) + 232 / 2; }
-constexpr int kCardCentreY = 225 + 121 / 2;
+// The middle of card k (1 to 3), where the player clicks it.
+TPoint CardCentre(int k) {
+  const TImage* cards[] = {MainForm->Imagekort1, MainForm->Imagekort2, MainForm->Imagekort3};
+  const TRect r = cards[k - 1]->WindowRect();
+  return {r.Left + r.Width() / 2, r.Top + r.Height() / 2};
+}
 
 // Long enough for the computer's pause after a pick.
 constexpr int64_t kAfterPick = 2100;
@@ -57,7 +60,8 @@ bool WinLevel(HeadlessPlatform& platform, HeadlessDriver& drive, int level) {
       std::fprintf(stderr, "level_frames: no winning take at level %d\n", level);
       return false;
     }
-    drive.Click(CardCentreX(take), kCardCentreY);
+    const TPoint card = CardCentre(take);
+    drive.Click(card.X, card.Y);
     drive.Advance(kAfterPick);
   }
   return true;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/board/BoardFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -25,11 +25,11 @@ const SlideCase kSlides[] = {
 class LadderTest : public BoardTest {
  protected:
   TPanel* Panel(int level) {
-    TPanel* panels[] = {F().Panellev1, F().Panellev2, F().Panellev3, F().Panellev4, F().Panellev5};
+    TPanel* panels[] = {Form().Panellev1, Form().Panellev2, Form().Panellev3, Form().Panellev4, Form().Panellev5};
     return panels[level - 1];
   }
   TLabel* Title(int level) {
-    TLabel* titles[] = {F().Labellev1, F().Labellev2, F().Labellev3, F().Labellev4, F().Labellev5};
+    TLabel* titles[] = {Form().Labellev1, Form().Labellev2, Form().Labellev3, Form().Labellev4, Form().Labellev5};
     return titles[level - 1];
   }
 
@@ -44,13 +44,13 @@ class LadderTest : public BoardTest {
     for (int tick = 1; tick <= c.ticksToRest + 3; ++tick) {
       // Whatever switched the blink off, a tick that moves a panel switches it on.
       // (The end of the computer's pause switches it on as well.)
-      const bool pauseEnds = F().Timerdator->Enabled() && F().Timerdator->DueMs() <= Now() + 50;
-      F().Timerstart->SetEnabled(false);
+      const bool pauseEnds = Form().Timerdator->Enabled() && Form().Timerdator->DueMs() <= Now() + 50;
+      Form().Timerstart->SetEnabled(false);
       drive.Advance(50);
       const int expected = tick <= steps ? 600 - 10 * tick : c.restingTop;
       ASSERT_EQ(panel->Top(), expected) << "tick " << tick;
       if (!pauseEnds) {
-        EXPECT_EQ(F().Timerstart->Enabled(), tick <= steps) << "tick " << tick;
+        EXPECT_EQ(Form().Timerstart->Enabled(), tick <= steps) << "tick " << tick;
       }
       EXPECT_EQ(panel->Left(), 20);
     }
@@ -59,7 +59,7 @@ class LadderTest : public BoardTest {
     for (int lower = 1; lower < c.level; ++lower) {
       EXPECT_EQ(Panel(lower)->Top(), kSlides[lower - 1].restingTop);
     }
-    F().Timerstart->SetEnabled(true);
+    Form().Timerstart->SetEnabled(true);
   }
 };
 
@@ -74,21 +74,21 @@ TEST_F(LadderTest, StartUpShowsOnlyTheFirstPanel) {
 
 TEST_F(LadderTest, MovingPanelOverridesACardThatStoppedTheBlink) {
   drive.Advance(200);
-  ASSERT_GT(F().Panellev1->Top(), 456);
-  MoveTo(where::Card(2));
-  ASSERT_FALSE(F().Timerstart->Enabled());
+  ASSERT_GT(Form().Panellev1->Top(), 456);
+  MoveTo(spot::Card(2));
+  ASSERT_FALSE(Form().Timerstart->Enabled());
   drive.Advance(50);
-  EXPECT_TRUE(F().Timerstart->Enabled());
+  EXPECT_TRUE(Form().Timerstart->Enabled());
 
   // Once the panel rests, a card's stop holds.
-  ASSERT_TRUE(AdvanceUntil([&] { return F().Panellev1->Top() == 456; }, 1000));
+  ASSERT_TRUE(AdvanceUntil([&] { return Form().Panellev1->Top() == 456; }, 1000));
   drive.Advance(50);
-  MoveTo(where::kBareWindow);
-  ASSERT_TRUE(AdvanceUntil([&] { return !F().imagekort22->Visible(); }, 600));
-  MoveTo(where::Card(2));
-  ASSERT_FALSE(F().Timerstart->Enabled());
+  MoveTo(spot::BareWindow());
+  ASSERT_TRUE(AdvanceUntil([&] { return !Form().imagekort22->Visible(); }, 600));
+  MoveTo(spot::Card(2));
+  ASSERT_FALSE(Form().Timerstart->Enabled());
   drive.Advance(1000);
-  EXPECT_FALSE(F().Timerstart->Enabled());
+  EXPECT_FALSE(Form().Timerstart->Enabled());
 }
 
 TEST_F(LadderTest, EveryPanelSlidesIntoItsSlot) {
@@ -106,28 +106,28 @@ TEST_F(LadderTest, EveryPanelSlidesIntoItsSlot) {
     EXPECT_EQ(Panel(level)->Top(), kSlides[level - 1].restingTop);
   }
   drive.Advance(100);
-  EXPECT_EQ(F().Labellev5->Caption(), "Level 6");
-  EXPECT_TRUE(F().Labellev5->Visible());
+  EXPECT_EQ(Form().Labellev5->Caption(), "Level 6");
+  EXPECT_TRUE(Form().Labellev5->Visible());
   for (int level = 1; level <= 4; ++level) EXPECT_FALSE(Title(level)->Visible());
 
   for (int level = 7; level <= 12; ++level) ASSERT_NO_FATAL_FAILURE(WinRound());
   drive.Advance(100);
-  EXPECT_EQ(F().Labellev5->Caption(), "Level 12");
+  EXPECT_EQ(Form().Labellev5->Caption(), "Level 12");
 
   // A new game takes the ladder back to its start; level 5 reads "Level 5" again.
   WaitOutPause();
-  MoveTo(where::kNewButton);
-  Click(where::kNewButton);
-  EXPECT_FALSE(F().Panellev5->Visible());
+  MoveTo(spot::NewGameButton());
+  Click(spot::NewGameButton());
+  EXPECT_FALSE(Form().Panellev5->Visible());
   for (int level = 1; level <= 5; ++level) EXPECT_EQ(Panel(level)->Top(), 600);
   for (int level = 2; level <= 5; ++level) ASSERT_NO_FATAL_FAILURE(WinRound());
   drive.Advance(100);
-  EXPECT_EQ(F().Labellev5->Caption(), "Level 5");
-  EXPECT_TRUE(F().Labellev5->Visible());
+  EXPECT_EQ(Form().Labellev5->Caption(), "Level 5");
+  EXPECT_TRUE(Form().Labellev5->Visible());
 }
 
 TEST_F(LadderTest, TitleScrollsAndWraps) {
-  TLabel* title = F().Labellev1;
+  TLabel* title = Form().Labellev1;
   ASSERT_EQ(title->Left(), 64);
   std::vector<int> lefts;
   for (int tick = 1; tick <= 33 + 61; ++tick) {
@@ -147,50 +147,50 @@ TEST_F(LadderTest, TitleScrollsAndWraps) {
 
 TEST_F(LadderTest, StartUpPicturesRetireAtLevelsTwoAndFour) {
   drive.Advance(100);
-  EXPECT_TRUE(F().Imagepil->Visible());
-  EXPECT_TRUE(F().youwin->Visible());
+  EXPECT_TRUE(Form().Imagepil->Visible());
+  EXPECT_TRUE(Form().youwin->Visible());
 
   ASSERT_NO_FATAL_FAILURE(WinRound());
   // Up to the next title tick nothing changes; on it the new title takes over.
   const int64_t won = Now();
   const int64_t nextTitleTick = won + 100 - (won - 1000) % 100;
   drive.Advance(nextTitleTick - 1 - won);
-  EXPECT_TRUE(F().Imagepil->Visible());
-  EXPECT_TRUE(F().Labellev1->Visible());
+  EXPECT_TRUE(Form().Imagepil->Visible());
+  EXPECT_TRUE(Form().Labellev1->Visible());
   drive.Advance(1);
-  EXPECT_FALSE(F().Imagepil->Visible());
-  EXPECT_FALSE(F().Labellev1->Visible());
-  EXPECT_TRUE(F().Labellev2->Visible());
-  EXPECT_EQ(F().Labellev2->Left(), 59);
-  EXPECT_TRUE(F().youwin->Visible());
+  EXPECT_FALSE(Form().Imagepil->Visible());
+  EXPECT_FALSE(Form().Labellev1->Visible());
+  EXPECT_TRUE(Form().Labellev2->Visible());
+  EXPECT_EQ(Form().Labellev2->Left(), 59);
+  EXPECT_TRUE(Form().youwin->Visible());
 
   ASSERT_NO_FATAL_FAILURE(WinRound());
   drive.Advance(100);
   EXPECT_EQ(Level, 3);
-  EXPECT_TRUE(F().youwin->Visible());
-  EXPECT_FALSE(F().Imagepil->Visible());
+  EXPECT_TRUE(Form().youwin->Visible());
+  EXPECT_FALSE(Form().Imagepil->Visible());
 
   ASSERT_NO_FATAL_FAILURE(WinRound());
   drive.Advance(100);
   EXPECT_EQ(Level, 4);
-  EXPECT_FALSE(F().youwin->Visible());
-  EXPECT_TRUE(F().Labellev4->Visible());
+  EXPECT_FALSE(Form().youwin->Visible());
+  EXPECT_TRUE(Form().Labellev4->Visible());
 
   // A lost round changes nothing of it.
   WaitOutPause();
-  MoveTo(where::kRestartButton);
-  Click(where::kRestartButton);
+  MoveTo(spot::RestartButton());
+  Click(spot::RestartButton());
   drive.Advance(100);
   EXPECT_EQ(Level, 4);
-  EXPECT_FALSE(F().youwin->Visible());
-  EXPECT_TRUE(F().Labellev4->Visible());
+  EXPECT_FALSE(Form().youwin->Visible());
+  EXPECT_TRUE(Form().Labellev4->Visible());
 
   // A new game brings both back.
-  MoveTo(where::kNewButton);
-  Click(where::kNewButton);
+  MoveTo(spot::NewGameButton());
+  Click(spot::NewGameButton());
   drive.Advance(100);
-  EXPECT_TRUE(F().youwin->Visible());
-  EXPECT_TRUE(F().Imagepil->Visible());
-  EXPECT_TRUE(F().Labellev1->Visible());
-  EXPECT_FALSE(F().Labellev4->Visible());
+  EXPECT_TRUE(Form().youwin->Visible());
+  EXPECT_TRUE(Form().Imagepil->Visible());
+  EXPECT_TRUE(Form().Labellev1->Visible());
+  EXPECT_FALSE(Form().Labellev4->Visible());
 }

@@ -1,7 +1,7 @@
 // The computer's pause, the result pictures and the alarm blink.
 #include <vector>
 
-#include "tests/board/BoardFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ bool SeenAbove(TMainForm& form, const TImage* img, const TImage* under) {
 class PauseTest : public BoardTest {
  protected:
   std::vector<bool> CardPictures() {
-    return {F().Imagekort1->Visible(),  F().Imagekort2->Visible(),  F().Imagekort3->Visible(),
-            F().Imagekort11->Visible(), F().imagekort22->Visible(), F().Imagekort33->Visible()};
+    return {Form().Imagekort1->Visible(),  Form().Imagekort2->Visible(),  Form().Imagekort3->Visible(),
+            Form().Imagekort11->Visible(), Form().imagekort22->Visible(), Form().Imagekort33->Visible()};
   }
 };
 
@@ -37,8 +37,8 @@ TEST_F(PauseTest, PlayersSticksGoAtOnceAndTheComputersAfterTwoSeconds) {
   platform.ScriptRandom({1});  // facing 5, the computer takes 2
   PickCard(2);
   const int64_t picked = Now();
-  ASSERT_EQ(Left(), 3);
-  EXPECT_TRUE(F().Imagecomputer->Visible());
+  ASSERT_EQ(SticksLeft(), 3);
+  EXPECT_TRUE(Form().Imagecomputer->Visible());
   EXPECT_EQ(CardPictures(), std::vector<bool>(6, false));
 
   drive.Advance(500);
@@ -46,14 +46,14 @@ TEST_F(PauseTest, PlayersSticksGoAtOnceAndTheComputersAfterTwoSeconds) {
   EXPECT_EQ(Widths(23, 27), std::vector<int>(5, 100));
 
   drive.Advance(picked + 1999 - Now());
-  EXPECT_TRUE(F().Timerdator->Enabled());
-  EXPECT_TRUE(F().Imagecomputer->Visible());
+  EXPECT_TRUE(Form().Timerdator->Enabled());
+  EXPECT_TRUE(Form().Imagecomputer->Visible());
   EXPECT_EQ(Widths(23, 24), (std::vector<int>{100, 100}));
 
   drive.Advance(1);
-  EXPECT_FALSE(F().Timerdator->Enabled());
-  EXPECT_FALSE(F().Imagecomputer->Visible());
-  EXPECT_TRUE(F().Timerstart->Enabled());
+  EXPECT_FALSE(Form().Timerdator->Enabled());
+  EXPECT_FALSE(Form().Imagecomputer->Visible());
+  EXPECT_TRUE(Form().Timerstart->Enabled());
   EXPECT_EQ(CardPictures(), (std::vector<bool>{true, true, true, false, false, false}));
 
   drive.Advance(500);
@@ -62,27 +62,27 @@ TEST_F(PauseTest, PlayersSticksGoAtOnceAndTheComputersAfterTwoSeconds) {
 
 TEST_F(PauseTest, SecondPickThroughTheBlinkDoesNotRestartThePause) {
   // Reach lit card 1 by a jump during a lit phase, so that no card stops the blink.
-  ASSERT_TRUE(AdvanceUntil([&] { return F().Imagekort11->Visible(); }));
-  MoveTo(where::Card(1));
-  EXPECT_TRUE(F().Timerstart->Enabled());
-  Click(where::Card(1));  // take 1: 6 left, the computer takes 1
+  ASSERT_TRUE(AdvanceUntil([&] { return Form().Imagekort11->Visible(); }));
+  MoveTo(spot::Card(1));
+  EXPECT_TRUE(Form().Timerstart->Enabled());
+  Click(spot::Card(1));  // take 1: 6 left, the computer takes 1
   const int64_t firstPick = Now();
-  ASSERT_EQ(Left(), 5);
-  ASSERT_TRUE(F().Timerstart->Enabled());
+  ASSERT_EQ(SticksLeft(), 5);
+  ASSERT_TRUE(Form().Timerstart->Enabled());
 
   // The blink goes on in the pause and lights the first lit card alone.
-  ASSERT_TRUE(AdvanceUntil([&] { return F().Imagekort11->Visible(); }, 600));
-  EXPECT_FALSE(F().imagekort22->Visible());
-  EXPECT_FALSE(F().Imagekort1->Visible());
+  ASSERT_TRUE(AdvanceUntil([&] { return Form().Imagekort11->Visible(); }, 600));
+  EXPECT_FALSE(Form().imagekort22->Visible());
+  EXPECT_FALSE(Form().Imagekort1->Visible());
   // Its next lit phase, later than a double click would be.
-  ASSERT_TRUE(AdvanceUntil([&] { return !F().Imagekort11->Visible(); }, 600));
-  ASSERT_TRUE(AdvanceUntil([&] { return F().Imagekort11->Visible(); }, 600));
-  EXPECT_FALSE(F().imagekort22->Visible());
-  EXPECT_FALSE(F().Imagekort33->Visible());
+  ASSERT_TRUE(AdvanceUntil([&] { return !Form().Imagekort11->Visible(); }, 600));
+  ASSERT_TRUE(AdvanceUntil([&] { return Form().Imagekort11->Visible(); }, 600));
+  EXPECT_FALSE(Form().imagekort22->Visible());
+  EXPECT_FALSE(Form().Imagekort33->Visible());
   ASSERT_LT(Now(), firstPick + 2000);
 
-  Click(where::Card(1));  // a pick of one in the pause: 4 left, the computer takes 3
-  ASSERT_EQ(Left(), 1);
+  Click(spot::Card(1));  // a pick of one in the pause: 4 left, the computer takes 3
+  ASSERT_EQ(SticksLeft(), 1);
   // The first reply shows together with the second take; the second reply waits.
   EXPECT_EQ(StickSlots[22].Shown, 0);
   EXPECT_EQ(StickSlots[23].Shown, 0);
@@ -90,15 +90,15 @@ TEST_F(PauseTest, SecondPickThroughTheBlinkDoesNotRestartThePause) {
 
   // The pause still ends two seconds after the first pick.
   drive.Advance(firstPick + 1999 - Now());
-  EXPECT_TRUE(F().Timerdator->Enabled());
+  EXPECT_TRUE(Form().Timerdator->Enabled());
   EXPECT_EQ(Widths(24, 27), std::vector<int>(4, 100));
   drive.Advance(1);
-  EXPECT_FALSE(F().Timerdator->Enabled());
+  EXPECT_FALSE(Form().Timerdator->Enabled());
   // One stick left: the first card alone. (The blink may light its twin in the
   // same instant: the first pick came on a blink tick.)
-  EXPECT_TRUE(F().Imagekort1->Visible());
-  EXPECT_FALSE(F().Imagekort2->Visible());
-  EXPECT_FALSE(F().Imagekort3->Visible());
+  EXPECT_TRUE(Form().Imagekort1->Visible());
+  EXPECT_FALSE(Form().Imagekort2->Visible());
+  EXPECT_FALSE(Form().Imagekort3->Visible());
   drive.Advance(500);
   EXPECT_EQ(Widths(24, 27), (std::vector<int>{0, 0, 0, 100}));
 }
@@ -108,20 +108,20 @@ TEST_F(PauseTest, RestartInThePauseShowsTheLossUntilThePendingTick) {
   PickCard(2);
   const int64_t picked = Now();
   drive.Advance(1000);
-  MoveTo(where::kRestartButton);
-  ASSERT_TRUE(F().Imagerestart->Visible());
-  Click(where::kRestartButton);
+  MoveTo(spot::RestartButton());
+  ASSERT_TRUE(Form().Imagerestart->Visible());
+  Click(spot::RestartButton());
   EXPECT_EQ(TakenCount, 21);
-  EXPECT_TRUE(F().Imagelose->Visible());
-  EXPECT_TRUE(SeenAbove(F(), F().Imagelose, F().Imagecomputer));
+  EXPECT_TRUE(Form().Imagelose->Visible());
+  EXPECT_TRUE(SeenAbove(Form(), Form().Imagelose, Form().Imagecomputer));
   EXPECT_EQ(CardPictures(), (std::vector<bool>{true, true, true, false, false, false}));
 
   // Only one second later the pending tick clears it.
   drive.Advance(picked + 1999 - Now());
-  EXPECT_TRUE(F().Imagelose->Visible());
+  EXPECT_TRUE(Form().Imagelose->Visible());
   drive.Advance(1);
-  EXPECT_FALSE(F().Imagelose->Visible());
-  EXPECT_FALSE(F().Imagecomputer->Visible());
+  EXPECT_FALSE(Form().Imagelose->Visible());
+  EXPECT_FALSE(Form().Imagecomputer->Visible());
 }
 
 TEST_F(PauseTest, NewGameInThePauseStillGetsThePendingTick) {
@@ -129,18 +129,18 @@ TEST_F(PauseTest, NewGameInThePauseStillGetsThePendingTick) {
   PickCard(2);
   const int64_t picked = Now();
   drive.Advance(1000);
-  MoveTo(where::kNewButton);
-  Click(where::kNewButton);
-  EXPECT_FALSE(F().Imagecomputer->Visible());
-  EXPECT_FALSE(F().imagewin->Visible());
-  EXPECT_FALSE(F().Imagelose->Visible());
+  MoveTo(spot::NewGameButton());
+  Click(spot::NewGameButton());
+  EXPECT_FALSE(Form().Imagecomputer->Visible());
+  EXPECT_FALSE(Form().imagewin->Visible());
+  EXPECT_FALSE(Form().Imagelose->Visible());
   EXPECT_EQ(TakenCount, 21);
 
   drive.Advance(picked + 1999 - Now());
-  EXPECT_TRUE(F().Timerdator->Enabled());
+  EXPECT_TRUE(Form().Timerdator->Enabled());
   drive.Advance(1);
-  EXPECT_FALSE(F().Timerdator->Enabled());
-  EXPECT_TRUE(F().Timerstart->Enabled());
+  EXPECT_FALSE(Form().Timerdator->Enabled());
+  EXPECT_TRUE(Form().Timerstart->Enabled());
   EXPECT_EQ(CardPictures(), (std::vector<bool>{true, true, true, false, false, false}));
   EXPECT_EQ(Widths(21, 27), std::vector<int>(7, 100));
 }
@@ -151,45 +151,45 @@ TEST_F(PauseTest, WinPictureLiesOverTheComputersTurn) {
   WaitOutPause();
   PickCard(3);  // 1 left: the computer takes it
   ASSERT_EQ(Level, 2);
-  EXPECT_TRUE(F().Imagecomputer->Visible());
-  EXPECT_TRUE(F().imagewin->Visible());
-  EXPECT_TRUE(SeenAbove(F(), F().imagewin, F().Imagecomputer));
+  EXPECT_TRUE(Form().Imagecomputer->Visible());
+  EXPECT_TRUE(Form().imagewin->Visible());
+  EXPECT_TRUE(SeenAbove(Form(), Form().imagewin, Form().Imagecomputer));
   // The round is over: the alarm is off and hidden.
-  EXPECT_FALSE(F().Timerrod->Enabled());
-  EXPECT_FALSE(F().Imagerod->Visible());
+  EXPECT_FALSE(Form().Timerrod->Enabled());
+  EXPECT_FALSE(Form().Imagerod->Visible());
   WaitOutPause();
-  EXPECT_FALSE(F().Imagecomputer->Visible());
-  EXPECT_FALSE(F().imagewin->Visible());
+  EXPECT_FALSE(Form().Imagecomputer->Visible());
+  EXPECT_FALSE(Form().imagewin->Visible());
 }
 
 TEST_F(PauseTest, AlarmBlinksUntilTheHighlightTimerRunsOut) {
   // Let the start-up run of the highlight timer end.
   drive.Advance(6000);
-  ASSERT_FALSE(F().Timerslackkort->Enabled());
+  ASSERT_FALSE(Form().Timerslackkort->Enabled());
   // Over the card itself, not its lit twin, which has no pointer handler.
-  ASSERT_TRUE(AdvanceUntil([&] { return !F().Imagekort11->Visible(); }, 600));
-  MoveTo(where::Card(1));
-  ASSERT_TRUE(F().Timerslackkort->Enabled());
+  ASSERT_TRUE(AdvanceUntil([&] { return !Form().Imagekort11->Visible(); }, 600));
+  MoveTo(spot::Card(1));
+  ASSERT_TRUE(Form().Timerslackkort->Enabled());
   const int64_t lit = Now();
   drive.Advance(1250);
   PickCard(1);  // 6 left: the computer takes 1 and the alarm blinks
-  ASSERT_TRUE(F().Timerrod->Enabled());
-  ASSERT_FALSE(F().Imagerod->Visible());
+  ASSERT_TRUE(Form().Timerrod->Enabled());
+  ASSERT_FALSE(Form().Imagerod->Visible());
   std::vector<bool> seen;
   for (int i = 0; i < 7; ++i) {
     drive.Advance(500);
-    seen.push_back(F().Imagerod->Visible());
+    seen.push_back(Form().Imagerod->Visible());
   }
   EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false, true, false, true}));
 
   // Five seconds after the pointer first lit the card the alarm stops, hidden.
   drive.Advance(lit + 4999 - Now());
-  EXPECT_TRUE(F().Imagerod->Visible());
+  EXPECT_TRUE(Form().Imagerod->Visible());
   drive.Advance(1);
-  EXPECT_FALSE(F().Imagerod->Visible());
-  EXPECT_FALSE(F().Timerrod->Enabled());
+  EXPECT_FALSE(Form().Imagerod->Visible());
+  EXPECT_FALSE(Form().Timerrod->Enabled());
   drive.Advance(1500);
-  EXPECT_FALSE(F().Imagerod->Visible());
+  EXPECT_FALSE(Form().Imagerod->Visible());
 }
 
 // The cards that come back when the pause ends follow the sticks left.
@@ -208,19 +208,19 @@ TEST_P(CardsComeBackTest, OnlyTheLegalCardsReturnAndBlink) {
   drive.Advance(1000);
   platform.ScriptRandom({c.random});
   PickCard(c.playerTake);
-  ASSERT_FALSE(F().Timerstart->Enabled());
+  ASSERT_FALSE(Form().Timerstart->Enabled());
   WaitOutPause();
-  ASSERT_EQ(Left(), c.left);
-  EXPECT_TRUE(F().Imagekort1->Visible());
-  EXPECT_EQ(F().Imagekort2->Visible(), c.card2);
-  EXPECT_EQ(F().Imagekort3->Visible(), c.card3);
-  EXPECT_EQ(F().valtva->Visible(), c.card2);
-  EXPECT_EQ(F().valtre->Visible(), c.card3);
+  ASSERT_EQ(SticksLeft(), c.left);
+  EXPECT_TRUE(Form().Imagekort1->Visible());
+  EXPECT_EQ(Form().Imagekort2->Visible(), c.card2);
+  EXPECT_EQ(Form().Imagekort3->Visible(), c.card3);
+  EXPECT_EQ(Form().valtva->Visible(), c.card2);
+  EXPECT_EQ(Form().valtre->Visible(), c.card3);
 
   // The first tick of the blink lights the legal cards only.
-  ASSERT_TRUE(AdvanceUntil([&] { return F().Imagekort11->Visible(); }, 500));
-  EXPECT_EQ(F().imagekort22->Visible(), c.card2);
-  EXPECT_EQ(F().Imagekort33->Visible(), c.card3);
+  ASSERT_TRUE(AdvanceUntil([&] { return Form().Imagekort11->Visible(); }, 500));
+  EXPECT_EQ(Form().imagekort22->Visible(), c.card2);
+  EXPECT_EQ(Form().Imagekort33->Visible(), c.card3);
 }
 
 INSTANTIATE_TEST_SUITE_P(SticksLeft, CardsComeBackTest,

@@ -2,17 +2,17 @@
 // stick dirties only the strip it gives up.
 #include <vector>
 
-#include "tests/board/BoardFixture.h"
+#include "tests/support/TestSupport.h"
 
 class RepaintTest : public BoardTest {
  protected:
   // Runs the timers due at the given time and leaves what they dirtied unpainted.
   const std::vector<TRect>& DirtyAfterTimersAt(int64_t t) {
     app.PaintPending();
-    EXPECT_TRUE(F().DirtyRegion().empty());
+    EXPECT_TRUE(Form().DirtyRegion().empty());
     platform.SetNow(t);
     app.RunDueTimers();
-    return F().DirtyRegion();
+    return Form().DirtyRegion();
   }
   void SettleAt(int64_t t) {
     drive.Advance(t - Now());
@@ -23,11 +23,11 @@ class RepaintTest : public BoardTest {
 TEST_F(RepaintTest, TickThatChangesNothingDirtiesNothing) {
   // Past the start-up slide, shrink and put-out; the pointer lit nothing.
   SettleAt(7000);
-  ASSERT_EQ(F().Panellev1->Top(), 456);
+  ASSERT_EQ(Form().Panellev1->Top(), 456);
   // At 7050 only the stick row and the ladder panels tick, and both are at rest.
   EXPECT_TRUE(DirtyAfterTimersAt(7050).empty());
   // A panel tick with the panel at rest does not touch the blink either.
-  EXPECT_TRUE(F().Timerstart->Enabled());
+  EXPECT_TRUE(Form().Timerstart->Enabled());
   app.PaintPending();
   drive.Advance(50);  // 7100: the title moves, so something is painted
   EXPECT_FALSE(platform.LastPresented().empty());
@@ -50,6 +50,6 @@ TEST_F(RepaintTest, ShrinkingStickDirtiesOnlyTheStripItGivesUp) {
 
   // Repainting only that much leaves the same frame as drawing everything.
   app.PaintPending();
-  const Surface whole = F().RenderAll();
-  EXPECT_TRUE(F().Frame().Pixels == whole.Pixels);
+  const Surface whole = Form().RenderAll();
+  EXPECT_TRUE(Form().Frame().Pixels == whole.Pixels);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/board/BoardFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST_F(StickRowTest, LastStickTakenAndPutBackInOnePickNeverMoves) {
   PickCard(3);  // 4 left; the computer takes 3
   WaitOutPause();
   drive.Advance(600);
-  ASSERT_EQ(Left(), 1);
+  ASSERT_EQ(SticksLeft(), 1);
   ASSERT_EQ(Widths(21, 26), std::vector<int>(6, 0));
 
   PickCard(1);  // the player takes the last stick: the round starts again

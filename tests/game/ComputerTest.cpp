@@ -1,6 +1,6 @@
 // The computer's table, and the hidden hint line.
-#include "GameFixture.h"
 #include "tests/game/ComputerTable.h"
+#include "tests/support/TestSupport.h"
 
 // Sets up a position with `taken` sticks gone and the computer to answer.
 static void SetUpPosition(TMainForm& form, int taken) {
@@ -63,17 +63,14 @@ TEST_F(GameTest, ComputerAnswersAPlayersTakeAtOnce) {
 TEST_F(GameTest, HintLineShowsOnADoubleClickOnTheHiddenSpotOnly) {
   drive.Advance(1000);  // the first ladder panel has come to rest
   ASSERT_EQ(Form().Panellev1->Top(), 456);
-  const int spotX = 728 + 20 + 174, spotY = 8 + 456 + 31;
+  const TImage& hidden = *Form().Image32;
   // Around the spot on the same ladder panel, nothing happens.
-  for (auto [x, y] : {std::pair{spotX - 3, spotY + 5},
-                      {spotX + 20, spotY + 5},
-                      {spotX + 5, spotY - 3},
-                      {spotX + 5, spotY + 23},
-                      {728 + 20 + 50, spotY + 5}}) {
-    drive.DoubleClick(x, y);
-    EXPECT_FALSE(Form().LabelFusk->Visible()) << x << "," << y;
+  for (TPoint p : {PointIn(hidden, -3, 5), PointIn(hidden, 20, 5), PointIn(hidden, 5, -3), PointIn(hidden, 5, 23),
+                   PointIn(*Form().Panellev1, 50, 36)}) {
+    DoubleClick(p);
+    EXPECT_FALSE(Form().LabelFusk->Visible()) << p.X << "," << p.Y;
   }
-  drive.DoubleClick(spotX + 9, spotY + 10);
+  DoubleClick(PointIn(hidden, 9, 10));
   EXPECT_TRUE(Form().LabelFusk->Visible());
   EXPECT_EQ(Form().LabelFusk->Caption(), "Hints...");
   EXPECT_EQ(Form().LabelFusk->Left(), 14);

@@ -2,7 +2,7 @@
 // keys on the push buttons, time passing on the virtual clock.
 #include <functional>
 
-#include "GameFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -111,7 +111,10 @@ TEST_F(GameTest, WinningRaisesTheLevelWithItsPicturesAndPanel) {
 }
 
 TEST_F(GameTest, WinningBeyondLevelFiveKeepsLevelFivesPicturesAndPanels) {
-  for (int level = 1; level <= 4; ++level) WinRound();
+  for (int level = 1; level <= 4; ++level) {
+    WinRound();
+    EndPause();
+  }
   ASSERT_EQ(Level, 5);
   EXPECT_TRUE(Form().Panellev5->Visible());
   EXPECT_TRUE(SamePicture(Form().Image28, Form().level5c));
@@ -119,6 +122,7 @@ TEST_F(GameTest, WinningBeyondLevelFiveKeepsLevelFivesPicturesAndPanels) {
   const int panelTop = Form().Panellev5->Top();
 
   WinRound({2, 1, 0});
+  EndPause();
   EXPECT_EQ(Level, 6);
   EXPECT_EQ(TakenCount, 0);
   EXPECT_TRUE(SamePicture(Form().Image1, Form().level5a));
@@ -131,6 +135,7 @@ TEST_F(GameTest, WinningBeyondLevelFiveKeepsLevelFivesPicturesAndPanels) {
   for (const TStickSlot& s : StickSlots) EXPECT_EQ(s.Image->Width(), 100) << s.Image->Name;
 
   WinRound();
+  EndPause();
   EXPECT_EQ(Level, 7);
   EXPECT_EQ(TakenCount, 0);
 }
@@ -166,6 +171,7 @@ TEST_F(GameTest, RestartBeforeTheFirstTakeShowsALossAndChangesNothing) {
 
 TEST_F(GameTest, RestartInMidRoundReplaysTheLevel) {
   WinRound();
+  EndPause();
   ASSERT_EQ(Level, 2);
   EndPause();
   PickCard(1);  // 11 left, the computer takes 2
@@ -206,7 +212,9 @@ TEST_F(GameTest, NewGameStartsOverFromAnyState) {
       {"at level 3 mid-round",
        [](GameTest& t) {
          t.WinRound();
+         t.EndPause();
          t.WinRound();
+         t.EndPause();
          t.PickCard(3);
        }},
       {"after a restart", [](GameTest& t) { t.ClickRestart(); }},
@@ -353,12 +361,12 @@ TEST_F(GameTest, FastDoubleClickOnACardIsOnePick) {
   // Past the start-up put-out, come onto lit card 1 while the blink shows it.
   drive.Advance(5000);
   while (!Form().Imagekort11->Visible()) drive.Advance(50);
-  drive.MoveTo(spot::kCardX[1], spot::kCardY);
+  MoveTo(spot::Card(1));
   ASSERT_TRUE(Form().Imagekort11->Visible());
   ASSERT_GT(Form().Timerstart->DueMs() - platform.NowMs(), 100);
   // The first click takes the last stick; the new round shows card 1 unlit under the
   // pointer, and the second press lands on it. It is the double click's press, no pick.
-  drive.DoubleClick(spot::kCardX[1], spot::kCardY);
+  DoubleClick(spot::Card(1));
   ASSERT_FALSE(Form().Imagekort11->Visible());
   EXPECT_TRUE(Form().Imagelose->Visible());
   EXPECT_EQ(TakenCount, 21);

@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "toolkit/Application.h"
-#include "toolkit/Headless.h"
+#include "tests/support/TestSupport.h"
 #include "toolkit/Layout.h"
 #include "toolkit/Resource.h"
 
@@ -64,18 +62,13 @@ class LogForm : public TForm {
 };
 
 // An application on the headless backend with one LogForm read from a layout.
-struct Harness {
-  HeadlessPlatform platform;
-  TApplication app;
+struct Harness : HeadlessRun<> {
   Resource pictures = FixturePictures();
   LogForm* form = nullptr;
-  std::unique_ptr<HeadlessDriver> drive;
 
   explicit Harness(const std::string& layout) {
-    app.Initialize(platform);
     app.CreateForm(form);
     form->LoadLayout(layout, pictures);
-    drive = std::make_unique<HeadlessDriver>(platform, app);
-    drive->Start();
+    drive.Start();
   }
 };

@@ -59,8 +59,8 @@ std::string Focused(Harness& h) { return h.form->ActiveControl() ? h.form->Activ
 TEST(Focus, FirstTabStopTakesTheFocusWhereverItLies) {
   Harness h(kLayout);
   EXPECT_EQ(Focused(h), "B1");
-  h.drive->Key(TKey::Space);
-  h.drive->Key(TKey::Enter);
+  h.drive.Key(TKey::Space);
+  h.drive.Key(TKey::Enter);
   EXPECT_EQ(h.form->Log, (std::vector<std::string>{"click B1", "click B1"}));
 }
 
@@ -68,38 +68,38 @@ TEST(Focus, TabAndShiftTabWalkVisibleStopsAndWrap) {
   Harness h(kLayout);
   std::vector<std::string> seen;
   for (int i = 0; i < 4; ++i) {
-    h.drive->Key(TKey::Tab);
+    h.drive.Key(TKey::Tab);
     seen.push_back(Focused(h));
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"B2", "C1", "B1", "B2"}));
-  h.drive->Key(TKey::Tab, ssShift);
+  h.drive.Key(TKey::Tab, ssShift);
   EXPECT_EQ(Focused(h), "B1");
-  h.drive->Key(TKey::Tab, ssShift);
+  h.drive.Key(TKey::Tab, ssShift);
   EXPECT_EQ(Focused(h), "C1");
 }
 
 TEST(Focus, ArrowsMoveAmongSiblings) {
   Harness h(kLayout);
-  h.drive->Key(TKey::Right);
+  h.drive.Key(TKey::Right);
   EXPECT_EQ(Focused(h), "B2");
-  h.drive->Key(TKey::Down);
+  h.drive.Key(TKey::Down);
   EXPECT_EQ(Focused(h), "B1");  // wraps within the panel, never to C1
-  h.drive->Key(TKey::Up);
+  h.drive.Key(TKey::Up);
   EXPECT_EQ(Focused(h), "B2");
-  h.drive->Key(TKey::Space);
+  h.drive.Key(TKey::Space);
   EXPECT_EQ(h.form->Log, std::vector<std::string>{"click B2"});
 }
 
 TEST(Focus, AHiddenButtonGivesUpTheFocus) {
   Harness h(kLayout);
-  h.drive->Key(TKey::Tab);
+  h.drive.Key(TKey::Tab);
   ASSERT_EQ(Focused(h), "B2");
   h.form->Get<TButton>("B2")->Hide();
   EXPECT_EQ(Focused(h), "-");
-  h.drive->Key(TKey::Enter);  // nothing has the focus: nothing is pressed
+  h.drive.Key(TKey::Enter);  // nothing has the focus: nothing is pressed
   EXPECT_TRUE(h.form->Log.empty());
   h.form->Get<TButton>("B2")->Show();
-  h.drive->Key(TKey::Tab);
+  h.drive.Key(TKey::Tab);
   EXPECT_EQ(Focused(h), "B1");
   // Hiding a panel takes the focus from the button inside it.
   h.form->Get<TPanel>("Left")->Hide();
@@ -155,7 +155,7 @@ TEST(Focus, KeysThatFocusDoesNotUseGoToTheWindowOnce) {
 
 TEST(Focus, ClickingAButtonFocusesAndClicksIt) {
   Harness h(kLayout);
-  h.drive->Click(160, 10);
+  h.drive.Click(160, 10);
   EXPECT_EQ(Focused(h), "C1");
   EXPECT_EQ(h.form->Log, std::vector<std::string>{"click C1"});
 }

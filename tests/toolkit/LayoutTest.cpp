@@ -14,11 +14,9 @@ class FieldForm : public LogForm {
 };
 
 TEST(Layout, BuildsTheTreeInOrderWithPropertiesAndBindings) {
-  HeadlessPlatform platform;
-  TApplication app;
-  app.Initialize(platform);
+  HeadlessRun<> run;
   FieldForm* form = nullptr;
-  app.CreateForm(form);
+  run.app.CreateForm(form);
   bool created = false;
   form->OnCreate = [&](TObject*) { created = true; };
   Resource pictures = FixturePictures();
@@ -85,11 +83,9 @@ TEST(Layout, ErrorsNameTheLineAndTheWord) {
       {"  object X: TImage\n", 1, "F"},             // the form's end closes X: F is left open
   };
   for (const Case& c : cases) {
-    HeadlessPlatform platform;
-    TApplication app;
-    app.Initialize(platform);
+    HeadlessRun<> run;
     FieldForm* form = nullptr;
-    app.CreateForm(form);
+    run.app.CreateForm(form);
     std::string text = std::string("object F: TForm\n  ClientWidth = 10\n") + c.body + "end\n";
     Resource pictures = FixturePictures();
     try {
@@ -103,11 +99,9 @@ TEST(Layout, ErrorsNameTheLineAndTheWord) {
 }
 
 TEST(Layout, AFieldWithoutItsObjectIsAnError) {
-  HeadlessPlatform platform;
-  TApplication app;
-  app.Initialize(platform);
+  HeadlessRun<> run;
   FieldForm* form = nullptr;
-  app.CreateForm(form);
+  run.app.CreateForm(form);
   Resource pictures = FixturePictures();
   EXPECT_THROW(form->LoadLayout("object F: TForm\n  object Pic: TImage\n  end\nend\n", pictures), LayoutError);
 }

@@ -75,10 +75,10 @@ TEST(Pictures, AutoSizeActsOnlyWhenAPictureIsAssigned) {
   EXPECT_EQ(img->Width(), 20);
   EXPECT_EQ(img->Height(), 20);
   img->SetWidth(5);
-  h.drive->Advance(50);
+  h.drive.Advance(50);
   EXPECT_EQ(img->Width(), 5);  // a width set later stays
-  EXPECT_EQ(h.drive->Frame().At(4, 4), kRed);
-  EXPECT_EQ(h.drive->Frame().At(5, 4), kBlack);  // cut at the control's right edge
+  EXPECT_EQ(h.drive.Frame().At(4, 4), kRed);
+  EXPECT_EQ(h.drive.Frame().At(5, 4), kBlack);  // cut at the control's right edge
   img->SetPicture(*h.pictures.Picture("blue10x5"));
   EXPECT_EQ(img->Width(), 10);
   EXPECT_EQ(img->Height(), 5);
@@ -91,7 +91,7 @@ TEST(Pictures, AutoSizeActsOnlyWhenAPictureIsAssigned) {
 
 TEST(Pictures, DrawnFromTopLeftClippedStretchedOrKeyed) {
   Harness h(kLayout);
-  const Surface& f = h.drive->Frame();
+  const Surface& f = h.drive.Frame();
   // Without AutoSize the picture is drawn at its own size and clipped to the control.
   EXPECT_EQ(f.At(39, 19), kRed);
   EXPECT_EQ(f.At(40, 19), kBlack);
@@ -116,8 +116,8 @@ TEST(Pictures, AnImageWithoutPictureDrawsNothing) {
   Harness h(kLayout);
   auto* img = h.form->Get<TImage>("Sized");
   img->SetPicture(TPicture());
-  h.drive->Advance(10);
-  EXPECT_EQ(h.drive->Frame().At(5, 5), kBlack);
+  h.drive.Advance(10);
+  EXPECT_EQ(h.drive.Frame().At(5, 5), kBlack);
 }
 
 TEST(Painting, OnlyWhatChangedIsRecomposed) {
@@ -132,28 +132,28 @@ TEST(Painting, OnlyWhatChangedIsRecomposed) {
   // Narrowing an image drawn from its corner repaints only the strip it gives up.
   img->SetWidth(10);
   EXPECT_EQ(h.form->DirtyRegion(), std::vector<TRect>{TRect::FromBounds(10, 0, 10, 20)});
-  h.drive->Advance(1);
+  h.drive.Advance(1);
   EXPECT_EQ(h.platform.LastPresented(), std::vector<TRect>{TRect::FromBounds(10, 0, 10, 20)});
   // Widening it again repaints the strip it covers; a stretched picture repaints whole.
   img->SetWidth(15);
   EXPECT_EQ(h.form->DirtyRegion(), std::vector<TRect>{TRect::FromBounds(10, 0, 5, 20)});
-  h.drive->Advance(1);
+  h.drive.Advance(1);
   h.form->Get<TImage>("Stretched")->SetWidth(10);
   EXPECT_EQ(h.form->DirtyRegion(), std::vector<TRect>{TRect::FromBounds(50, 0, 20, 20)});
-  h.drive->Advance(1);
+  h.drive.Advance(1);
   // Hiding a child of a panel repaints only the part the panel shows.
   h.form->Get<TImage>("Spill")->Hide();
   ASSERT_EQ(h.form->DirtyRegion().size(), 1u);
   EXPECT_EQ(h.form->DirtyRegion()[0], TRect::FromBounds(20, 60, 10, 10));
-  h.drive->Advance(1);
+  h.drive.Advance(1);
   // The frame built from dirty rectangles equals a full recomposition.
   Surface full = h.form->RenderAll();
-  EXPECT_EQ(h.drive->Frame().Pixels, full.Pixels);
+  EXPECT_EQ(h.drive.Frame().Pixels, full.Pixels);
 }
 
 TEST(Painting, PngOfTheFrameHasTheRightHeader) {
   Harness h(kLayout);
-  std::string png = h.drive->Frame().ToBitmap().ToPng();
+  std::string png = h.drive.Frame().ToBitmap().ToPng();
   ASSERT_GT(png.size(), 33u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
   EXPECT_EQ(TBitmap::FromBmp(TBitmap(3, 2, kRed).ToBmp()), TBitmap(3, 2, kRed));

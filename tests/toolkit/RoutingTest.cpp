@@ -88,7 +88,7 @@ TEST(Routing, ClickGoesToTopmostVisibleControlUnderPointer) {
   };
   for (const Case& c : cases) {
     Harness h(kLayout);
-    h.drive->Click(c.x, c.y);
+    h.drive.Click(c.x, c.y);
     EXPECT_EQ(h.form->Log, c.expected) << "at " << c.x << "," << c.y;
   }
 }
@@ -96,22 +96,22 @@ TEST(Routing, ClickGoesToTopmostVisibleControlUnderPointer) {
 TEST(Routing, HiddenControlGetsNothingUntilShown) {
   Harness h(kLayout);
   auto* hidden = h.form->Get<TImage>("Hidden");
-  h.drive->Click(5, 5);
+  h.drive.Click(5, 5);
   EXPECT_EQ(h.form->Log, Log{});
   hidden->Show();
-  h.drive->Click(15, 15);
+  h.drive.Click(15, 15);
   EXPECT_EQ(h.form->Log, (Log{"move Hidden 15,15", "click Hidden"}));
 }
 
 TEST(Routing, CaptureHoldsThePointerWhileTheButtonIsDown) {
   Harness h(kLayout);
-  h.drive->MoveTo(15, 15);
-  h.drive->Press(15, 15);
-  h.drive->MoveTo(45, 45);   // over Over, but Under holds the capture
-  h.drive->Release(45, 45);  // inside Under's rectangle: a click
+  h.drive.MoveTo(15, 15);
+  h.drive.Press(15, 15);
+  h.drive.MoveTo(45, 45);   // over Over, but Under holds the capture
+  h.drive.Release(45, 45);  // inside Under's rectangle: a click
   EXPECT_EQ(h.form->Log, (Log{"move Under 5,5", "move Under 35,35", "click Under"}));
   h.form->Clear();
-  h.drive->MoveTo(45, 45);  // after the release, routing is back to normal
+  h.drive.MoveTo(45, 45);  // after the release, routing is back to normal
   EXPECT_EQ(h.form->Log, Log{"move Over 15,15"});
 }
 
@@ -179,38 +179,38 @@ TEST(Routing, AButtonThatLosesTheCaptureComesUp) {
 
 TEST(Routing, PressOnOneControlAndReleaseOnAnotherIsNoClick) {
   Harness h(kLayout);
-  h.drive->MoveTo(15, 15);
-  h.drive->Press(15, 15);
-  h.drive->MoveTo(75, 40);
-  h.drive->Release(75, 40);  // over Over, outside Under
+  h.drive.MoveTo(15, 15);
+  h.drive.Press(15, 15);
+  h.drive.MoveTo(75, 40);
+  h.drive.Release(75, 40);  // over Over, outside Under
   EXPECT_EQ(h.form->Log, (Log{"move Under 5,5", "move Under 65,30"}));
 }
 
 TEST(Routing, DoubleClickRaisesDblClickAndNoSecondClick) {
   Harness h(kLayout);
-  h.drive->DoubleClick(105, 5);
+  h.drive.DoubleClick(105, 5);
   EXPECT_EQ(h.form->Log, (Log{"down Inner", "click Inner", "up Inner", "dblclick Inner", "down2 Inner", "up Inner"}));
   // A third press is an ordinary click again.
   h.form->Clear();
-  h.drive->Advance(100);
-  h.drive->Click(105, 5);
+  h.drive.Advance(100);
+  h.drive.Click(105, 5);
   EXPECT_EQ(h.form->Log, (Log{"down Inner", "click Inner", "up Inner"}));
 }
 
 TEST(Routing, DoubleClickIsToldPerWindowNotPerPicture) {
   Harness h(kLayout);
   // Under ends where Over begins: the second press lands on Over, in the same window.
-  h.drive->Click(29, 40);
-  h.drive->Advance(100);
-  h.drive->Click(30, 40);
+  h.drive.Click(29, 40);
+  h.drive.Advance(100);
+  h.drive.Click(30, 40);
   EXPECT_EQ(h.form->Log, (Log{"move Under 19,30", "click Under", "move Over 0,10"}));
 }
 
 TEST(Routing, SlowSecondPressIsTwoClicks) {
   Harness h(kLayout);
-  h.drive->Click(105, 5);
-  h.drive->Advance(600);
-  h.drive->Click(105, 5);
+  h.drive.Click(105, 5);
+  h.drive.Advance(600);
+  h.drive.Click(105, 5);
   EXPECT_EQ(h.form->Log, (Log{"down Inner", "click Inner", "up Inner", "down Inner", "click Inner", "up Inner"}));
 }
 
@@ -219,16 +219,16 @@ TEST(Routing, PointerShapeFollowsTheControlUnderIt) {
   h.form->Get<TImage>("Over")->Cursor = crHandPoint;
   Screen->SetCursor(5, h.platform.CreateCursor(CursorImage{}));
   h.form->Get<TImage>("Under")->Cursor = 5;
-  h.drive->MoveTo(45, 45);
+  h.drive.MoveTo(45, 45);
   EXPECT_EQ(h.platform.ShownCursor(), HeadlessPlatform::kHand);
-  h.drive->MoveTo(15, 15);
+  h.drive.MoveTo(15, 15);
   EXPECT_EQ(h.platform.ShownCursor(), Screen->Cursor(5));
   EXPECT_NE(Screen->Cursor(5), HeadlessPlatform::kArrow);
-  h.drive->MoveTo(150, 120);
+  h.drive.MoveTo(150, 120);
   EXPECT_EQ(h.platform.ShownCursor(), HeadlessPlatform::kArrow);
   // An emptied entry shows the arrow.
   Screen->SetCursor(5, 0);
-  h.drive->MoveTo(15, 15);
+  h.drive.MoveTo(15, 15);
   EXPECT_EQ(h.platform.ShownCursor(), HeadlessPlatform::kArrow);
 }
 
@@ -250,13 +250,13 @@ struct MenuHarness : Harness {
 
 TEST(PopupMenu, OpensAtThePointerOnARightClickAndRunsTheChosenItem) {
   MenuHarness h;
-  h.drive->RightClick(20, 20);
+  h.drive.RightClick(20, 20);
   ASSERT_EQ(h.form->OpenPopup(), h.menu);
   TRect item = h.form->PopupItemRect(0);
   EXPECT_EQ(item.Left - 3, 20);  // the menu's corner is at the pointer
   EXPECT_EQ(item.Top - 3, 20);
   h.form->Clear();
-  h.drive->Click(item.Left + 5, item.Top + 5);
+  h.drive.Click(item.Left + 5, item.Top + 5);
   EXPECT_EQ(h.form->Log, (Log{"copy"}));  // the choice goes to the item, not to what lies below
   EXPECT_EQ(h.form->OpenPopup(), nullptr);
 }
@@ -280,19 +280,19 @@ TEST(PopupMenu, OpeningItEndsAPressHeldElsewhere) {
 
 TEST(PopupMenu, EscapeOrAClickElsewhereClosesItAndTheClickGoesNoFurther) {
   MenuHarness h;
-  h.drive->RightClick(20, 20);
-  h.drive->Key(TKey::Escape);
+  h.drive.RightClick(20, 20);
+  h.drive.Key(TKey::Escape);
   EXPECT_EQ(h.form->OpenPopup(), nullptr);
-  h.drive->RightClick(20, 20);
+  h.drive.RightClick(20, 20);
   h.form->Clear();
-  h.drive->Click(15, 15);  // on Under, outside the menu
+  h.drive.Click(15, 15);  // on Under, outside the menu
   EXPECT_EQ(h.form->OpenPopup(), nullptr);
   EXPECT_EQ(h.form->Log, (Log{}));
   // The menu is painted over everything while open, and gone once closed.
-  h.drive->RightClick(20, 20);
-  EXPECT_EQ(h.drive->Frame().At(22, 22), ToPixel(clMenu));
-  h.drive->Key(TKey::Escape);
-  EXPECT_EQ(h.drive->Frame().Pixels, h.form->RenderAll().Pixels);
+  h.drive.RightClick(20, 20);
+  EXPECT_EQ(h.drive.Frame().At(22, 22), ToPixel(clMenu));
+  h.drive.Key(TKey::Escape);
+  EXPECT_EQ(h.drive.Frame().Pixels, h.form->RenderAll().Pixels);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ struct TimerHarness : Harness {
 
 TEST(Timers, TickEveryPeriodAndTogetherInCreationOrder) {
   TimerHarness h;
-  h.drive->Advance(300);
+  h.drive.Advance(300);
   // At 300 both are due: the one created first ticks first.
   EXPECT_EQ(h.form->Log,
             (std::vector<std::string>{h.At("Fast", 100), h.At("Fast", 200), h.At("Slow", 300), h.At("Fast", 300)}));
@@ -42,9 +42,9 @@ TEST(Timers, TickEveryPeriodAndTogetherInCreationOrder) {
 TEST(Timers, SwitchingOnARunningTimerKeepsItsPeriod) {
   TimerHarness h;
   auto* fast = h.form->Get<TTimer>("Fast");
-  h.drive->Advance(50);
+  h.drive.Advance(50);
   fast->SetEnabled(true);
-  h.drive->Advance(60);
+  h.drive.Advance(60);
   EXPECT_EQ(h.form->Log, std::vector<std::string>{h.At("Fast", 100)});
 }
 
@@ -53,12 +53,12 @@ TEST(Timers, SwitchingOffCancelsAndOnAgainStartsAFullPeriod) {
   auto* fast = h.form->Get<TTimer>("Fast");
   auto* slow = h.form->Get<TTimer>("Slow");
   slow->SetEnabled(false);
-  h.drive->Advance(50);
+  h.drive.Advance(50);
   fast->SetEnabled(false);
-  h.drive->Advance(100);  // the pending tick at 100 never comes
+  h.drive.Advance(100);  // the pending tick at 100 never comes
   EXPECT_TRUE(h.form->Log.empty());
   fast->SetEnabled(true);  // at 150: next tick at 250
-  h.drive->Advance(110);
+  h.drive.Advance(110);
   EXPECT_EQ(h.form->Log, std::vector<std::string>{h.At("Fast", 250)});
 }
 
@@ -67,7 +67,7 @@ TEST(Timers, ATimerSwitchedOnDuringAPassWaitsForItsPeriod) {
   auto* fast = h.form->Get<TTimer>("Fast");
   auto* off = h.form->Get<TTimer>("Off");
   fast->OnTimer = [&](TObject*) { off->SetEnabled(true); };
-  h.drive->Advance(100);  // Fast ticks at 100 and switches Off on
+  h.drive.Advance(100);  // Fast ticks at 100 and switches Off on
   EXPECT_EQ(off->DueMs(), h.t0 + 300);
 }
 

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Application.h"
-#include "toolkit/Headless.h"
+#include "tests/support/TestSupport.h"
 #include "ui/UrlLabel.h"
 
 class RecordingPlatform : public HeadlessPlatform {
@@ -23,15 +22,3 @@ class RecordingPlatform : public HeadlessPlatform {
 };
 
 inline TColor TextColour(const TUrlLabel& label) { return label.EffectiveFont().Color; }
-
-// A point inside the label, in window coordinates.
-inline TPoint Inside(const TUrlLabel& label) {
-  TRect r = label.WindowRect();
-  return {r.Left + r.Width() / 2, r.Top + r.Height() / 2};
-}
-
-// The middle of item i of the window's open popup menu.
-inline TPoint MenuItem(const TForm& form, size_t i) {
-  TRect r = form.PopupItemRect(i);
-  return {r.Left + r.Width() / 2, r.Top + r.Height() / 2};
-}

@@ -23,19 +23,14 @@ CursorHandle HandCursorMade(const HeadlessPlatform& platform) {
   return 0;
 }
 
-class MainWindowLinkTest : public ::testing::Test {
+class MainWindowLinkTest : public ::testing::Test, public HeadlessRun<RecordingPlatform> {
  protected:
   MainWindowLinkTest() {
-    app.Initialize(platform);
     app.CreateForm(MainForm);
     platform.Watched = MainForm->UrlLabel1;
     drive.Start();
   }
   TUrlLabel& Link() { return *MainForm->UrlLabel1; }
-
-  RecordingPlatform platform;
-  TApplication app;
-  HeadlessDriver drive{platform, app};
 };
 
 }  // namespace
@@ -64,7 +59,7 @@ TEST_F(MainWindowLinkTest, PointerOverTheLabelIsTheHand) {
   ASSERT_NE(hand, 0u) << "entry 5 does not hold the resource's HAND cursor";
   EXPECT_NE(hand, HeadlessPlatform::kArrow);
   EXPECT_NE(hand, HeadlessPlatform::kHand);
-  TPoint p = Inside(Link());
+  TPoint p = MiddleOf(Link());
   drive.MoveTo(p.X, p.Y);
   EXPECT_EQ(platform.ShownCursor(), hand);
   drive.MoveTo(760, 600);  // the logo beside it
@@ -72,7 +67,7 @@ TEST_F(MainWindowLinkTest, PointerOverTheLabelIsTheHand) {
 }
 
 TEST_F(MainWindowLinkTest, ClickOpensTheMakersAddress) {
-  TPoint p = Inside(Link());
+  TPoint p = MiddleOf(Link());
   drive.Click(p.X, p.Y);
   EXPECT_EQ(platform.Opened(), std::vector<std::string>{QUILLOCK_MAKER_URL});
   EXPECT_EQ(platform.ColoursAtOpen, std::vector<TColor>{clPurple});
@@ -80,22 +75,21 @@ TEST_F(MainWindowLinkTest, ClickOpensTheMakersAddress) {
 }
 
 TEST_F(MainWindowLinkTest, CopyPutsTheCaptionOnTheClipboard) {
-  TPoint p = Inside(Link());
+  TPoint p = MiddleOf(Link());
   drive.RightClick(p.X, p.Y);
   ASSERT_EQ(MainForm->OpenPopup(), Link().PopupMenu);
   EXPECT_EQ(Link().EffectiveFont().Color, clWhite);
-  TPoint copy = MenuItem(*MainForm, 0);
+  TPoint copy = MiddleOfMenuItem(*MainForm, 0);
   drive.Click(copy.X, copy.Y);
   EXPECT_EQ(platform.ClipboardText(), HostOf(QUILLOCK_MAKER_URL));
   EXPECT_TRUE(platform.Opened().empty());
 }
 
 TEST(CodeMadeLinkTest, BlueUnderlinedHandAndPurpleWhilePressed) {
-  RecordingPlatform platform;
-  TApplication app;
-  app.Initialize(platform);
+  HeadlessRun<RecordingPlatform> run;
+  RecordingPlatform& platform = run.platform;
   TForm* form = nullptr;
-  app.CreateForm(form);
+  run.app.CreateForm(form);
   form->Color = clWhite;
   auto* link = new TUrlLabel(form);
   link->SetParent(form);
@@ -103,7 +97,7 @@ TEST(CodeMadeLinkTest, BlueUnderlinedHandAndPurpleWhilePressed) {
   link->SetTop(40);
   link->SetCaption("made.example.org");
   platform.Watched = link;
-  HeadlessDriver drive(platform, app);
+  HeadlessDriver& drive = run.drive;
   drive.Start();
 
   EXPECT_EQ(link->EffectiveFont().Color, clBlue);
@@ -114,7 +108,7 @@ TEST(CodeMadeLinkTest, BlueUnderlinedHandAndPurpleWhilePressed) {
   ASSERT_NE(hand, 0u);
   EXPECT_EQ(Screen->Cursor(crLinkHand), hand);
 
-  TPoint p = Inside(*link);
+  TPoint p = MiddleOf(*link);
   drive.MoveTo(p.X, p.Y);
   EXPECT_EQ(platform.ShownCursor(), hand);
   drive.Press(p.X, p.Y);

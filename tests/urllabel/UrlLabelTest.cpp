@@ -45,25 +45,17 @@ class LinkForm : public TForm {
   }
 };
 
-class UrlLabelTest : public ::testing::Test {
+class UrlLabelTest : public ::testing::Test, public HeadlessRun<RecordingPlatform> {
  protected:
   UrlLabelTest() {
-    app.Initialize(platform);
     app.CreateForm(form);
     link = dynamic_cast<TUrlLabel*>(form->FindComponent("Link"));
     platform.Watched = link;
     drive.Start();
   }
 
-  void Press(TPoint p) { drive.Press(p.X, p.Y); }
-  void Release(TPoint p) { drive.Release(p.X, p.Y); }
-  void Click(TPoint p) { drive.Click(p.X, p.Y); }
-
-  RecordingPlatform platform;
-  TApplication app;
   LinkForm* form = nullptr;
   TUrlLabel* link = nullptr;
-  HeadlessDriver drive{platform, app};
 };
 
 struct OpenCase {
@@ -149,10 +141,10 @@ end
 
 TEST_F(UrlLabelTest, ClickOpensOnceWhileTheTextShowsActiveColor) {
   ASSERT_EQ(TextColour(*link), clWhite);
-  Press(Inside(*link));
+  Press(MiddleOf(*link));
   EXPECT_EQ(TextColour(*link), clPurple);
   EXPECT_TRUE(platform.Opened().empty());
-  Release(Inside(*link));
+  Release(MiddleOf(*link));
   EXPECT_EQ(platform.Opened(), std::vector<std::string>{"https://link.example.org/home"});
   EXPECT_EQ(platform.ColoursAtOpen, std::vector<TColor>{clPurple});
   EXPECT_EQ(TextColour(*link), clWhite);
@@ -163,7 +155,7 @@ TEST_F(UrlLabelTest, TheWindowShowsTheActiveColourWhileHeld) {
   const TRect r = link->WindowRect();
   EXPECT_GT(CountPixels(drive.Frame(), r, clWhite), 0);
   EXPECT_EQ(CountPixels(drive.Frame(), r, clPurple), 0);
-  Press(Inside(*link));
+  Press(MiddleOf(*link));
   EXPECT_GT(CountPixels(drive.Frame(), r, clPurple), 0);
   EXPECT_EQ(CountPixels(drive.Frame(), r, clWhite), 0);
   Release(kOutside);
@@ -172,7 +164,7 @@ TEST_F(UrlLabelTest, TheWindowShowsTheActiveColourWhileHeld) {
 }
 
 TEST_F(UrlLabelTest, ReleaseOutsideOpensNothingAndTheColourReturns) {
-  Press(Inside(*link));
+  Press(MiddleOf(*link));
   drive.MoveTo(kOutside.X, kOutside.Y);
   EXPECT_EQ(TextColour(*link), clPurple);
   Release(kOutside);
@@ -181,7 +173,7 @@ TEST_F(UrlLabelTest, ReleaseOutsideOpensNothingAndTheColourReturns) {
 }
 
 TEST_F(UrlLabelTest, DoubleClickOpensOnce) {
-  TPoint p = Inside(*link);
+  TPoint p = MiddleOf(*link);
   drive.DoubleClick(p.X, p.Y);
   EXPECT_EQ(platform.Opened().size(), 1u);
   EXPECT_EQ(TextColour(*link), clWhite);
@@ -193,21 +185,21 @@ TEST_F(UrlLabelTest, DoubleClickOpensOnce) {
 
 TEST_F(UrlLabelTest, ReleaseWithoutPressSetsTheSavedColour) {
   // The button went down outside the program: nothing saved yet, so black.
-  Release(Inside(*link));
+  Release(MiddleOf(*link));
   EXPECT_EQ(TextColour(*link), clBlack);
   EXPECT_TRUE(platform.Opened().empty());
 
   link->SetFontColor(clWhite);
-  Click(Inside(*link));
+  Click(MiddleOf(*link));
   link->SetFontColor(clGreen);
-  Release(Inside(*link));
+  Release(MiddleOf(*link));
   EXPECT_EQ(TextColour(*link), clWhite);
   EXPECT_EQ(platform.Opened().size(), 1u);
 }
 
 TEST_F(UrlLabelTest, RightClickShowsTheMenuAndCopyTakesTheCaption) {
   platform.SetClipboardText("before");
-  TPoint p = Inside(*link);
+  TPoint p = MiddleOf(*link);
   drive.RightClick(p.X, p.Y);
   ASSERT_NE(form->OpenPopup(), nullptr);
   EXPECT_EQ(form->OpenPopup(), link->PopupMenu);
@@ -216,7 +208,7 @@ TEST_F(UrlLabelTest, RightClickShowsTheMenuAndCopyTakesTheCaption) {
   EXPECT_EQ(TextColour(*link), clWhite);
   EXPECT_TRUE(platform.Opened().empty());
 
-  TPoint copy = MenuItem(*form, 0);
+  TPoint copy = MiddleOfMenuItem(*form, 0);
   Click(copy);
   EXPECT_EQ(form->OpenPopup(), nullptr);
   EXPECT_EQ(platform.ClipboardText(), "link.example.org");
@@ -231,7 +223,7 @@ TEST_F(UrlLabelTest, CopyOfAnEmptyCaptionEmptiesTheClipboard) {
   platform.SetClipboardText("before");
   drive.RightClick(60, 60);
   ASSERT_EQ(form->OpenPopup(), link->PopupMenu);
-  TPoint copy = MenuItem(*form, 0);
+  TPoint copy = MiddleOfMenuItem(*form, 0);
   Click(copy);
   EXPECT_EQ(platform.ClipboardText(), "");
 }
@@ -245,7 +237,7 @@ TEST_F(UrlLabelTest, WithoutTheHandCursorTheLabelShowsTheArrow) {
   EXPECT_FALSE(Screen->HasEntry(crLinkHand));
   EXPECT_TRUE(platform.CreatedCursors().empty());
 
-  drive.MoveTo(Inside(*link).X, Inside(*link).Y);
+  drive.MoveTo(MiddleOf(*link).X, MiddleOf(*link).Y);
   EXPECT_EQ(platform.ShownCursor(), HeadlessPlatform::kArrow);
 }
 
@@ -259,13 +251,13 @@ TEST_F(UrlLabelTest, TheMenuGoesWithTheLabel) {
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->Owner(), other);
   EXPECT_EQ(other->CopyItem()->Owner(), menu);
-  TPoint p = Inside(*other);
+  TPoint p = MiddleOf(*other);
   drive.RightClick(p.X, p.Y);
   ASSERT_EQ(form->OpenPopup(), menu);
   delete other;
   EXPECT_EQ(form->OpenPopup(), nullptr);
   // The window goes on working without it.
   drive.Advance(100);
-  Click(Inside(*link));
+  Click(MiddleOf(*link));
   EXPECT_EQ(platform.Opened().size(), 1u);
 }

@@ -4,7 +4,7 @@
 # the sticks left from screenshots, until the computer must take the last one.
 # Then the level-2 row has grown: a stick of the third board row, which level 1
 # leaves empty, shows the same picture as the stick below it.
-# Usage: level_win_test.sh PROGRAM WORKDIR
+# Usage: level_win_test.sh PROGRAM WORKDIR LAYOUT_POINTS
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
 
@@ -13,13 +13,12 @@ work=$2
 width=976
 height=662
 
-# Client coordinates. Sticks stand at board (8 + 99 c, row top) and the board
-# starts at (8, 8); the card strip starts at (16, 225), its cards at -1, 230, 461.
-stick_x() { echo $((16 + 99 * $1)); }
-row3_y=456 # the fourth board row, level 1's row
-row2_y=352 # the third board row
-card_x=(0 131 362 593)
-card_y=285
+# Client coordinates, from the controls of the real layout: card_x, card_y, the
+# sticks' columns stick_left and the rows' tops row_top.
+eval "$("$3")"
+stick_x() { echo "${stick_left[$1]}"; }
+row3_y=${row_top[3]} # the fourth board row, level 1's row
+row2_y=${row_top[2]} # the third board row
 # A stick is compared by a square inside it, clear of its neighbours' overlap.
 crop=60
 inset=20

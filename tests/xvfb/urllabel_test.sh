@@ -6,7 +6,7 @@
 # argument, and the opener inherits no file of the game's.
 # With --no-fonts fontconfig finds no face at all: the game says so in one line,
 # and the label, drawn without text, still takes its clicks.
-# Usage: urllabel_test.sh PROGRAM CLIPBOARD_MANAGER WORKDIR MAKER_URL [--no-fonts]
+# Usage: urllabel_test.sh PROGRAM CLIPBOARD_MANAGER WORKDIR MAKER_URL LAYOUT_POINTS [--no-fonts]
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
 
@@ -14,12 +14,15 @@ program=$1
 manager=$2
 work=$3
 url=$4
-no_fonts=${5:-}
+points=$5
+no_fonts=${6:-}
 width=976
 height=662
-# A point inside the label, in client coordinates (the label starts at 793, 615).
-label_x=800
-label_y=624
+# A point of the label's text near its start, in client coordinates, from the
+# real layout (without fonts the label is no wider than that).
+eval "$("$points")"
+label_x=$link_x
+label_y=$link_y
 
 # The caption is the address's host name.
 host=${url#*://}

@@ -5,7 +5,7 @@
 # itself, as Weston wants) ends it with status 0, and without a window surface it
 # says so in one line; the toolkit's small window
 # takes keys there too, and ends with one line when the compositor goes.
-# Usage: wayland_test.sh PROGRAM FIXTURE LEVEL_FRAMES WORKDIR
+# Usage: wayland_test.sh PROGRAM FIXTURE LEVEL_FRAMES WORKDIR LAYOUT_POINTS
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
 
@@ -15,6 +15,9 @@ level_frames=$3
 work=$4
 width=976
 height=662
+# Client coordinates, from the controls of the real layout: card_x, card_y, the
+# sticks' columns stick_left, the rows' tops row_top and the logo's corner logo_x, logo_y.
+eval "$("$5")"
 
 xvfb_start "$work" 1280x1024
 weston_start 1100x800
@@ -31,16 +34,18 @@ read -r cx cy < <(weston_find_client $width $height)
 # draws it: the logo strip left of its two buttons.
 sleep 0.5
 import -window "$weston_window" "$work/shown.png"
-convert "$work/shown.png" -crop "500x70+$((cx + 8))+$((cy + 584))" +repage "$work/logo-shown.png"
-convert "$work/level-1.png" -crop "500x70+8+584" +repage "$work/logo-headless.png"
+convert "$work/shown.png" -crop "500x70+$((cx + logo_x))+$((cy + logo_y))" +repage "$work/logo-shown.png"
+convert "$work/level-1.png" -crop "500x70+$logo_x+$logo_y" +repage "$work/logo-headless.png"
 diff=$(compare -metric AE "$work/logo-shown.png" "$work/logo-headless.png" null: 2>&1 || true)
 [[ "$diff" == "0" ]] || fail "the window's logo differs from the headless frame in $diff pixels (see $work/shown.png)"
 
 # A click on the first card takes one stick: the front stick of the fourth board
-# row (board at 8, 8; sticks 99 apart) shrinks away.
-stick() { convert "$work/$1.png" -crop "60x60+$((cx + 16 + 20))+$((cy + 456 + 20))" +repage "$work/$2.png"; }
+# row shrinks away.
+stick() {
+  convert "$work/$1.png" -crop "60x60+$((cx + stick_left[0] + 20))+$((cy + row_top[3] + 20))" +repage "$work/$2.png"
+}
 stick shown stick-before
-xdotool mousemove $((cx + 131)) $((cy + 285))
+xdotool mousemove $((cx + card_x[1])) $((cy + card_y))
 sleep 0.3
 xdotool click 1
 sleep 1
