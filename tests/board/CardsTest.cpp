@@ -1,5 +1,7 @@
 // The card blink, a card held under the pointer, the put-out after five seconds,
 // the picture buttons and the goal flag.
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "tests/support/TestSupport.h"
@@ -113,10 +115,16 @@ TEST_F(CardsTest, LitCardTwoStopsTheBlinkAndKeepsTheFlag) {
 }
 
 // The board's backdrop and the logo put the lit cards out.
-class PutOutTest : public CardsTest, public ::testing::WithParamInterface<TPoint (*)()> {};
+struct Place {
+  const char* Name;
+  TPoint (*Where)();
+};
+void PrintTo(const Place& place, std::ostream* os) { *os << place.Name; }
+
+class PutOutTest : public CardsTest, public ::testing::WithParamInterface<Place> {};
 
 TEST_P(PutOutTest, BlinkingCardsRelightButHeldOnesStayOut) {
-  const TPoint p = GetParam()();
+  const TPoint p = GetParam().Where();
   ASSERT_TRUE(WaitLitPhase());
   MoveTo(p);
   EXPECT_EQ(LitCards(), std::vector<bool>(3, false));
@@ -133,7 +141,9 @@ TEST_P(PutOutTest, BlinkingCardsRelightButHeldOnesStayOut) {
   EXPECT_EQ(LitCards(), std::vector<bool>(3, false));
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, PutOutTest, ::testing::Values(&spot::BoardMargin, &spot::Logo));
+INSTANTIATE_TEST_SUITE_P(Places, PutOutTest,
+                         ::testing::Values(Place{"BoardMargin", &spot::BoardMargin}, Place{"Logo", &spot::Logo}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(CardsTest, PictureButtonsLightUnderThePointer) {
   PastStartUpPutOut();
