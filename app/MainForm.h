@@ -18,126 +18,132 @@ struct TStickSlot {
 };
 extern TStickSlot StickSlots[kStickCount];
 
+// Every control of the stored layout, in layout order within its container. Each
+// becomes the main window's field of that name, bound to the control when the
+// layout is read: a control the layout names is added here and nowhere else.
+#define QUILLOCK_MAINFORM_CONTROLS(CONTROL)     \
+  /* children of the window, in layout order */ \
+  CONTROL(TImage, Imagelogo)                    \
+  CONTROL(TImage, Imagenew2)                    \
+  CONTROL(TImage, imagestart2)                  \
+  CONTROL(TImage, Image34)                      \
+  CONTROL(TImage, Imagerestart)                 \
+  CONTROL(TImage, Imagenew)                     \
+  CONTROL(TUrlLabel, UrlLabel1)                 \
+  CONTROL(TPanel, PanelSpel)                    \
+  CONTROL(TPanel, Panellevel)                   \
+  CONTROL(TTimer, Timerrod)                     \
+  CONTROL(TTimer, TimerSynlig)                  \
+  CONTROL(TTimer, Timerdator)                   \
+  CONTROL(TTimer, Timerpanellev)                \
+  CONTROL(TTimer, Timerlevtext)                 \
+  CONTROL(TTimer, Timerslackkort)               \
+  CONTROL(TTimer, Timerstart)                   \
+  /* the board */                               \
+  CONTROL(TImage, Imagebaklinje)                \
+  CONTROL(TImage, imgbak4)                      \
+  CONTROL(TImage, imgbak3)                      \
+  CONTROL(TImage, imgbak2)                      \
+  CONTROL(TImage, imgbak1)                      \
+  CONTROL(TImage, Image1)                       \
+  CONTROL(TImage, Image2)                       \
+  CONTROL(TImage, Image3)                       \
+  CONTROL(TImage, Image4)                       \
+  CONTROL(TImage, Image5)                       \
+  CONTROL(TImage, Image6)                       \
+  CONTROL(TImage, Image7)                       \
+  CONTROL(TImage, Image8)                       \
+  CONTROL(TImage, Image9)                       \
+  CONTROL(TImage, Image10)                      \
+  CONTROL(TImage, Image11)                      \
+  CONTROL(TImage, Image12)                      \
+  CONTROL(TImage, Image13)                      \
+  CONTROL(TImage, Image14)                      \
+  CONTROL(TImage, Image15)                      \
+  CONTROL(TImage, Image16)                      \
+  CONTROL(TImage, Image17)                      \
+  CONTROL(TImage, Image18)                      \
+  CONTROL(TImage, Image19)                      \
+  CONTROL(TImage, Image20)                      \
+  CONTROL(TImage, Image21)                      \
+  CONTROL(TImage, Image22)                      \
+  CONTROL(TImage, Image23)                      \
+  CONTROL(TImage, Image24)                      \
+  CONTROL(TImage, Image25)                      \
+  CONTROL(TImage, Image26)                      \
+  CONTROL(TImage, Image27)                      \
+  CONTROL(TImage, Image28)                      \
+  CONTROL(TLabel, LabelFusk)                    \
+  CONTROL(TImage, level1c)                      \
+  CONTROL(TImage, level2c)                      \
+  CONTROL(TImage, level3c)                      \
+  CONTROL(TImage, level3d)                      \
+  CONTROL(TImage, level4d)                      \
+  CONTROL(TImage, level1d)                      \
+  CONTROL(TImage, level2d)                      \
+  CONTROL(TImage, Imagerod)                     \
+  CONTROL(TImage, level5c)                      \
+  CONTROL(TImage, level5d)                      \
+  CONTROL(TImage, level4c)                      \
+  CONTROL(TImage, Imagegoal)                    \
+  CONTROL(TImage, youwin)                       \
+  CONTROL(TImage, Imagepil)                     \
+  CONTROL(TPanel, Panelknappar)                 \
+  /* the card strip */                          \
+  CONTROL(TImage, Image30)                      \
+  CONTROL(TImage, Image31)                      \
+  CONTROL(TImage, Image29)                      \
+  CONTROL(TImage, Imagekort1)                   \
+  CONTROL(TImage, Imagekort2)                   \
+  CONTROL(TImage, Imagekort3)                   \
+  CONTROL(TImage, Imagekort11)                  \
+  CONTROL(TImage, Imagekort33)                  \
+  CONTROL(TImage, imagekort22)                  \
+  CONTROL(TImage, Imagecomputer)                \
+  CONTROL(TImage, imagewin)                     \
+  CONTROL(TImage, Imagelose)                    \
+  CONTROL(TButton, ButtonNew)                   \
+  CONTROL(TButton, valett)                      \
+  CONTROL(TButton, valtva)                      \
+  CONTROL(TButton, valtre)                      \
+  CONTROL(TButton, ButtonRestartLevel)          \
+  /* the level ladder */                        \
+  CONTROL(TImage, Imagebaklev)                  \
+  CONTROL(TPanel, Panellev1)                    \
+  CONTROL(TPanel, Panellev2)                    \
+  CONTROL(TPanel, Panellev3)                    \
+  CONTROL(TPanel, Panellev4)                    \
+  CONTROL(TPanel, Panellev5)                    \
+  CONTROL(TImage, level1a)                      \
+  CONTROL(TImage, level1bb)                     \
+  CONTROL(TLabel, Labellev1)                    \
+  CONTROL(TImage, Image32)                      \
+  CONTROL(TImage, level1b)                      \
+  CONTROL(TImage, level2a)                      \
+  CONTROL(TImage, level2bb)                     \
+  CONTROL(TLabel, Labellev2)                    \
+  CONTROL(TImage, level2b)                      \
+  CONTROL(TImage, level3a)                      \
+  CONTROL(TImage, level3bb)                     \
+  CONTROL(TLabel, Labellev3)                    \
+  CONTROL(TImage, level3b)                      \
+  CONTROL(TImage, level4a)                      \
+  CONTROL(TImage, level4bb)                     \
+  CONTROL(TLabel, Labellev4)                    \
+  CONTROL(TImage, level4b)                      \
+  CONTROL(TImage, level5a)                      \
+  CONTROL(TImage, level5bb)                     \
+  CONTROL(TLabel, Labellev5)                    \
+  CONTROL(TImage, level5b)
+
 class TMainForm : public TForm {
  public:
   explicit TMainForm(TComponent* Owner);
 
-  // --- children of the window, in layout order ---
-  TImage* Imagelogo = nullptr;
-  TImage* Imagenew2 = nullptr;
-  TImage* imagestart2 = nullptr;
-  TImage* Image34 = nullptr;
-  TImage* Imagerestart = nullptr;
-  TImage* Imagenew = nullptr;
-  TUrlLabel* UrlLabel1 = nullptr;
-  TPanel* PanelSpel = nullptr;
-  TPanel* Panellevel = nullptr;
-  TTimer* Timerrod = nullptr;
-  TTimer* TimerSynlig = nullptr;
-  TTimer* Timerdator = nullptr;
-  TTimer* Timerpanellev = nullptr;
-  TTimer* Timerlevtext = nullptr;
-  TTimer* Timerslackkort = nullptr;
-  TTimer* Timerstart = nullptr;
-
-  // --- the board ---
-  TImage* Imagebaklinje = nullptr;
-  TImage* imgbak4 = nullptr;
-  TImage* imgbak3 = nullptr;
-  TImage* imgbak2 = nullptr;
-  TImage* imgbak1 = nullptr;
-  TImage* Image1 = nullptr;
-  TImage* Image2 = nullptr;
-  TImage* Image3 = nullptr;
-  TImage* Image4 = nullptr;
-  TImage* Image5 = nullptr;
-  TImage* Image6 = nullptr;
-  TImage* Image7 = nullptr;
-  TImage* Image8 = nullptr;
-  TImage* Image9 = nullptr;
-  TImage* Image10 = nullptr;
-  TImage* Image11 = nullptr;
-  TImage* Image12 = nullptr;
-  TImage* Image13 = nullptr;
-  TImage* Image14 = nullptr;
-  TImage* Image15 = nullptr;
-  TImage* Image16 = nullptr;
-  TImage* Image17 = nullptr;
-  TImage* Image18 = nullptr;
-  TImage* Image19 = nullptr;
-  TImage* Image20 = nullptr;
-  TImage* Image21 = nullptr;
-  TImage* Image22 = nullptr;
-  TImage* Image23 = nullptr;
-  TImage* Image24 = nullptr;
-  TImage* Image25 = nullptr;
-  TImage* Image26 = nullptr;
-  TImage* Image27 = nullptr;
-  TImage* Image28 = nullptr;
-  TLabel* LabelFusk = nullptr;
-  TImage* level1c = nullptr;
-  TImage* level2c = nullptr;
-  TImage* level3c = nullptr;
-  TImage* level3d = nullptr;
-  TImage* level4d = nullptr;
-  TImage* level1d = nullptr;
-  TImage* level2d = nullptr;
-  TImage* Imagerod = nullptr;
-  TImage* level5c = nullptr;
-  TImage* level5d = nullptr;
-  TImage* level4c = nullptr;
-  TImage* Imagegoal = nullptr;
-  TImage* youwin = nullptr;
-  TImage* Imagepil = nullptr;
-  TPanel* Panelknappar = nullptr;
-
-  // --- the card strip ---
-  TImage* Image30 = nullptr;
-  TImage* Image31 = nullptr;
-  TImage* Image29 = nullptr;
-  TImage* Imagekort1 = nullptr;
-  TImage* Imagekort2 = nullptr;
-  TImage* Imagekort3 = nullptr;
-  TImage* Imagekort11 = nullptr;
-  TImage* Imagekort33 = nullptr;
-  TImage* imagekort22 = nullptr;
-  TImage* Imagecomputer = nullptr;
-  TImage* imagewin = nullptr;
-  TImage* Imagelose = nullptr;
-  TButton* ButtonNew = nullptr;
-  TButton* valett = nullptr;
-  TButton* valtva = nullptr;
-  TButton* valtre = nullptr;
-  TButton* ButtonRestartLevel = nullptr;
-
-  // --- the level ladder ---
-  TImage* Imagebaklev = nullptr;
-  TPanel* Panellev1 = nullptr;
-  TPanel* Panellev2 = nullptr;
-  TPanel* Panellev3 = nullptr;
-  TPanel* Panellev4 = nullptr;
-  TPanel* Panellev5 = nullptr;
-  TImage* level1a = nullptr;
-  TImage* level1bb = nullptr;
-  TLabel* Labellev1 = nullptr;
-  TImage* Image32 = nullptr;
-  TImage* level1b = nullptr;
-  TImage* level2a = nullptr;
-  TImage* level2bb = nullptr;
-  TLabel* Labellev2 = nullptr;
-  TImage* level2b = nullptr;
-  TImage* level3a = nullptr;
-  TImage* level3bb = nullptr;
-  TLabel* Labellev3 = nullptr;
-  TImage* level3b = nullptr;
-  TImage* level4a = nullptr;
-  TImage* level4bb = nullptr;
-  TLabel* Labellev4 = nullptr;
-  TImage* level4b = nullptr;
-  TImage* level5a = nullptr;
-  TImage* level5bb = nullptr;
-  TLabel* Labellev5 = nullptr;
-  TImage* level5b = nullptr;
+  // --- every control of the layout, by name ---
+#define QUILLOCK_FIELD(Type, Name) Type* Name = nullptr;
+  QUILLOCK_MAINFORM_CONTROLS(QUILLOCK_FIELD)
+#undef QUILLOCK_FIELD
 
   // --- the game: the rules of game/ shown on the controls (app/Turns.cpp) ---
   void NewGame();
