@@ -240,3 +240,37 @@ TEST_F(CardsTest, GoalFlagBlinksOnlyAtLevelOne) {
   // The blink itself still runs.
   EXPECT_TRUE(Form().Timerstart->Enabled());
 }
+
+TEST_F(CardsTest, GoalFlagStopsBlinkingOnceTheGoalStickIsGone) {
+  // Picks from the keyboard leave the blink running through the computer's pause.
+  platform.ScriptRandom({});
+  drive.Key(TKey::Tab);    // "1"
+  drive.Key(TKey::Space);  // 6 left; the computer takes 1
+  WaitOutPause();
+  for (int i = 0; i < 4; ++i) drive.Key(TKey::Tab);  // "3"
+  ASSERT_EQ(Form().ActiveControl(), Form().valtre);
+  drive.Key(TKey::Space);  // 2 left; the computer takes the goal stick, the 27th
+  ASSERT_EQ(SticksLeft(), 1);
+  ASSERT_TRUE(Form().Timerstart->Enabled());
+
+  // Until the pause ends the board still has the goal stick, and the flag blinks on:
+  // put out with a lit phase's end, shown again with the next.
+  ASSERT_TRUE(WaitLitPhase());
+  ASSERT_TRUE(WaitDarkPhase());
+  EXPECT_FALSE(Form().Imagegoal->Visible());
+  ASSERT_TRUE(WaitLitPhase());
+  ASSERT_TRUE(Form().Timerdator->Enabled());
+  EXPECT_TRUE(Form().Imagegoal->Visible());
+  WaitOutPause();
+  ASSERT_EQ(StickSlots[26].Shown, 0);
+
+  // Then the end of a lit phase puts it out, and the cards go on blinking without it.
+  ASSERT_TRUE(AdvanceUntil([&] { return !Form().Imagegoal->Visible(); }, 1100));
+  int litPhases = 0;
+  for (int i = 0; i < 60; ++i) {
+    drive.Advance(50);
+    litPhases += Form().Imagekort11->Visible();
+    ASSERT_FALSE(Form().Imagegoal->Visible()) << i;
+  }
+  EXPECT_GE(litPhases, 20);
+}

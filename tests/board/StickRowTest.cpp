@@ -102,3 +102,20 @@ TEST_F(StickRowTest, NewPicturesComeBackAtFullWidthAtOnce) {
   EXPECT_EQ(Widths(0, 15), std::vector<int>(16, 0));
   EXPECT_EQ(Widths(16, 27), std::vector<int>(12, 100));
 }
+
+TEST_F(StickRowTest, AStickJoinsTheStretchedRowBackgroundWithoutASeam) {
+  // The row background is a taller sky picture stretched to the row's 100 rows;
+  // a stick's edge column is the 100-row sky. Beside a stick that has shrunk
+  // away, the two meet row for row.
+  drive.Advance(600);
+  PickCard(1);  // stick 21 goes at once; the computer's stick 22 stays for the pause
+  drive.Advance(500);
+  ASSERT_EQ(StickSlots[21].Image->Width(), 0);
+  ASSERT_EQ(StickSlots[22].Image->Width(), 100);
+  const TPoint edge = spot::Stick(22, 0, 0);
+  ASSERT_EQ(Form().ControlAtWindowPos(edge.X - 1, edge.Y), Form().imgbak4);
+  std::vector<int> seams;
+  for (int y = 0; y < 100; ++y)
+    if (drive.Frame().At(edge.X - 1, edge.Y + y) != drive.Frame().At(edge.X, edge.Y + y)) seams.push_back(y);
+  EXPECT_EQ(seams, std::vector<int>{});
+}

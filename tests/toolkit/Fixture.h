@@ -26,6 +26,16 @@ inline Resource FixturePictures() {
   quad.Set(0, 1, MakePixel(0, 0, 255));
   quad.Set(1, 1, MakePixel(255, 255, 0));
   r.AddBitmap("quad2", quad);
+  // A 4 x 4 picture with a colour of its own in each corner: red, green, blue and,
+  // bottom left, white; white again on the diagonal, black elsewhere.
+  TBitmap corners(4, 4, MakePixel(0, 0, 0));
+  corners.Set(0, 0, MakePixel(255, 0, 0));
+  corners.Set(3, 0, MakePixel(0, 255, 0));
+  corners.Set(3, 3, MakePixel(0, 0, 255));
+  corners.Set(0, 3, MakePixel(255, 255, 255));
+  corners.Set(1, 1, MakePixel(255, 255, 255));
+  corners.Set(2, 2, MakePixel(255, 255, 255));
+  r.AddBitmap("corners4", corners);
   return r;
 }
 

@@ -112,6 +112,43 @@ TEST(Pictures, DrawnFromTopLeftClippedStretchedOrKeyed) {
   EXPECT_EQ(f.At(25, 71), kBlack);
 }
 
+TEST(Pictures, TheSeeThroughColourIsTheBottomLeftPixel) {
+  // Every corner of the picture has a colour of its own: only the bottom-left one's
+  // pixels, wherever they lie, let the window's gray show through, whether the
+  // picture is drawn at its own size or stretched to twice it.
+  Harness h(R"(
+object F: TForm
+  ClientWidth = 20
+  ClientHeight = 10
+  Color = clGray
+  object Plain: TImage
+    AutoSize = True
+    Transparent = True
+    Picture = corners4
+  end
+  object Doubled: TImage
+    Left = 10
+    Width = 8
+    Height = 8
+    Stretch = True
+    Transparent = True
+    Picture = corners4
+  end
+end
+)");
+  const TBitmap& picture = *h.pictures.Picture("corners4")->Bitmap();
+  const Pixel key = picture.At(0, 3);
+  const Surface& f = h.drive.Frame();
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const Pixel expected = picture.At(x, y) == key ? kGray : picture.At(x, y);
+      EXPECT_EQ(f.At(x, y), expected) << "plain " << x << "," << y;
+      for (int d = 0; d < 4; ++d)
+        EXPECT_EQ(f.At(10 + 2 * x + d % 2, 2 * y + d / 2), expected) << "doubled " << x << "," << y;
+    }
+  }
+}
+
 TEST(Pictures, AnImageWithoutPictureDrawsNothing) {
   Harness h(kLayout);
   auto* img = h.form->Get<TImage>("Sized");

@@ -103,6 +103,65 @@ TEST(Routing, HiddenControlGetsNothingUntilShown) {
   EXPECT_EQ(h.form->Log, (Log{"move Hidden 15,15", "click Hidden"}));
 }
 
+TEST(Routing, HiddenPanelTakesNoPointerEvent) {
+  // A panel over a picture, with a picture of its own inside: while hidden, neither
+  // the panel nor what it holds takes a move, a press, a release or a click; the
+  // picture below does.
+  Harness h(R"(
+object F: TForm
+  ClientWidth = 100
+  ClientHeight = 100
+  object Below: TImage
+    Width = 60
+    Height = 60
+    OnClick = Click
+    OnMouseMove = Move
+    OnMouseDown = Down
+    OnMouseUp = Up
+  end
+  object Shut: TPanel
+    Left = 10
+    Top = 10
+    Width = 40
+    Height = 40
+    Visible = False
+    OnClick = Click
+    OnMouseMove = Move
+    OnMouseDown = Down
+    OnMouseUp = Up
+    object Held: TImage
+      Width = 20
+      Height = 20
+      OnClick = Click
+      OnDblClick = DblClick
+      OnMouseMove = Move
+      OnMouseDown = Down
+      OnMouseUp = Up
+    end
+  end
+end
+)");
+  auto* shut = h.form->Get<TPanel>("Shut");
+  for (TPoint p : {PointIn(*shut, 5, 5), PointIn(*shut, 30, 30)}) {
+    h.form->Clear();
+    h.drive.Advance(1000);  // each click on its own, no double click
+    h.Click(p);
+    const std::string at = std::to_string(p.X) + "," + std::to_string(p.Y);
+    EXPECT_EQ(h.form->Log, (Log{"move Below " + at, "down Below", "click Below", "up Below"}));
+  }
+  // Shown, it takes them; hidden again, it gives them up.
+  shut->Show();
+  h.form->Clear();
+  h.drive.Advance(1000);
+  h.Click(PointIn(*shut, 5, 5));
+  EXPECT_EQ(h.form->Log, (Log{"move Held 5,5", "down Held", "click Held", "up Held"}));
+  shut->Hide();
+  h.form->Clear();
+  h.drive.Advance(1000);
+  h.Click(PointIn(*shut, 5, 6));
+  EXPECT_EQ(h.form->Log, (Log{"move Below 15,16", "down Below", "click Below", "up Below"}));
+}
+
 TEST(Routing, CaptureHoldsThePointerWhileTheButtonIsDown) {
   Harness h(kLayout);
   h.drive.MoveTo(15, 15);
