@@ -1,7 +1,5 @@
 // The card blink, a card held under the pointer, the put-out after five seconds,
 // the picture buttons and the goal flag.
-#include <ostream>
-#include <string>
 #include <vector>
 
 #include "tests/support/TestSupport.h"
@@ -115,12 +113,6 @@ TEST_F(CardsTest, LitCardTwoStopsTheBlinkAndKeepsTheFlag) {
 }
 
 // The board's backdrop and the logo put the lit cards out.
-struct Place {
-  const char* Name;
-  TPoint (*Where)();
-};
-void PrintTo(const Place& place, std::ostream* os) { *os << place.Name; }
-
 class PutOutTest : public CardsTest, public ::testing::WithParamInterface<Place> {};
 
 TEST_P(PutOutTest, BlinkingCardsRelightButHeldOnesStayOut) {
@@ -143,7 +135,7 @@ TEST_P(PutOutTest, BlinkingCardsRelightButHeldOnesStayOut) {
 
 INSTANTIATE_TEST_SUITE_P(Places, PutOutTest,
                          ::testing::Values(Place{"BoardMargin", &spot::BoardMargin}, Place{"Logo", &spot::Logo}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         PlaceName);
 
 TEST_F(CardsTest, PictureButtonsLightUnderThePointer) {
   PastStartUpPutOut();
@@ -243,13 +235,9 @@ TEST_F(CardsTest, GoalFlagBlinksOnlyAtLevelOne) {
 
 TEST_F(CardsTest, GoalFlagStopsBlinkingOnceTheGoalStickIsGone) {
   // Picks from the keyboard leave the blink running through the computer's pause.
-  platform.ScriptRandom({});
-  drive.Key(TKey::Tab);    // "1"
-  drive.Key(TKey::Space);  // 6 left; the computer takes 1
+  drive.Key(TKey::Digit1);  // 6 left; the computer takes 1
   WaitOutPause();
-  for (int i = 0; i < 4; ++i) drive.Key(TKey::Tab);  // "3"
-  ASSERT_EQ(Form().ActiveControl(), Form().valtre);
-  drive.Key(TKey::Space);  // 2 left; the computer takes the goal stick, the 27th
+  drive.Key(TKey::Digit3);  // 2 left; the computer takes the goal stick, the 27th
   ASSERT_EQ(SticksLeft(), 1);
   ASSERT_TRUE(Form().Timerstart->Enabled());
 

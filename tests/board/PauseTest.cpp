@@ -232,32 +232,32 @@ INSTANTIATE_TEST_SUITE_P(SticksLeft, CardsComeBackTest,
 TEST_F(PauseTest, TheNewestResultPictureHidesTheOther) {
   drive.Advance(1000);
   // Lost (a restart), then won within the same pause.
-  MoveTo(where::kRestartButton);
-  Click(where::kRestartButton);
-  ASSERT_TRUE(F().Imagelose->Visible());
+  MoveTo(spot::RestartButton());
+  Click(spot::RestartButton());
+  ASSERT_TRUE(Form().Imagelose->Visible());
   const int64_t lost = Now();
   platform.ScriptRandom({2});
   drive.Key(TKey::Digit2);  // 5 left; the computer takes 3; the blink goes on
-  ASSERT_EQ(Left(), 2);
-  ASSERT_TRUE(AdvanceUntil([&] { return F().Imagekort11->Visible(); }, 1000));
-  Click(where::Card(1));  // through the lit first card: the computer must take the last
+  ASSERT_EQ(SticksLeft(), 2);
+  ASSERT_TRUE(AdvanceUntil([&] { return Form().Imagekort11->Visible(); }, 1000));
+  Click(spot::Card(1));  // through the lit first card: the computer must take the last
   ASSERT_EQ(Level, 2);
   ASSERT_LT(Now(), lost + 2000);
-  EXPECT_TRUE(F().imagewin->Visible());
-  EXPECT_FALSE(F().Imagelose->Visible());
+  EXPECT_TRUE(Form().imagewin->Visible());
+  EXPECT_FALSE(Form().Imagelose->Visible());
   WaitOutPause();
 
   // Won, then restarted within the pause.
-  MoveTo(where::kNewButton);
-  Click(where::kNewButton);
+  MoveTo(spot::NewGameButton());
+  Click(spot::NewGameButton());
   WaitOutPause();
   platform.ScriptRandom({0});
   PickCard(2);  // 5 left; the computer takes 1
   WaitOutPause();
   PickCard(3);  // 1 left: the computer takes it
-  ASSERT_TRUE(F().imagewin->Visible());
-  MoveTo(where::kRestartButton);
-  Click(where::kRestartButton);
-  EXPECT_TRUE(F().Imagelose->Visible());
-  EXPECT_FALSE(F().imagewin->Visible());
+  ASSERT_TRUE(Form().imagewin->Visible());
+  MoveTo(spot::RestartButton());
+  Click(spot::RestartButton());
+  EXPECT_TRUE(Form().Imagelose->Visible());
+  EXPECT_FALSE(Form().imagewin->Visible());
 }

@@ -5,13 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/board/BoardFixture.h"
+#include "tests/support/TestSupport.h"
 #include "ui/UrlLabel.h"
-
-namespace where {
-// A point of the link label's text.
-constexpr TPoint kLink{800, 624};
-}  // namespace where
 
 class InputTest : public BoardTest {
  public:
@@ -25,8 +20,9 @@ class InputTest : public BoardTest {
   InputTest() {
     // Every pick, as the number of sticks asked for, whichever control made it.
     const std::pair<TControl*, int> choices[] = {
-        {F().valett, 1},      {F().Imagekort1, 1}, {F().Imagekort11, 1}, {F().valtva, 2},      {F().Imagekort2, 2},
-        {F().imagekort22, 2}, {F().valtre, 3},     {F().Imagekort3, 3},  {F().Imagekort33, 3},
+        {Form().valett, 1}, {Form().Imagekort1, 1}, {Form().Imagekort11, 1},
+        {Form().valtva, 2}, {Form().Imagekort2, 2}, {Form().imagekort22, 2},
+        {Form().valtre, 3}, {Form().Imagekort3, 3}, {Form().Imagekort33, 3},
     };
     for (auto [control, take] : choices) {
       control->OnClick = [this, pick = control->OnClick, take](TObject* sender) {
@@ -37,20 +33,17 @@ class InputTest : public BoardTest {
     drive.Advance(1000);  // past the first panel's slide, which keeps the cards blinking
   }
 
-  void Press(TPoint p) { drive.Press(p.X, p.Y); }
-  void Release(TPoint p) { drive.Release(p.X, p.Y); }
-
   // Level 1 with five sticks left and the cards back: the player took one, the
   // computer one.
   void ToFiveLeft() {
     PickCard(1);
     WaitOutPause();
-    ASSERT_EQ(Left(), 5);
+    ASSERT_EQ(SticksLeft(), 5);
   }
 
   // Tab n times from the start-up focus ("New Game"): 1 to 3 reach the card buttons.
   void FocusCardButton(int n) {
-    ASSERT_EQ(F().ActiveControl(), F().ButtonNew);
+    ASSERT_EQ(Form().ActiveControl(), Form().ButtonNew);
     for (int i = 0; i < n; ++i) drive.Key(TKey::Tab);
   }
 
@@ -77,31 +70,31 @@ TEST_P(HeldCardTest, AHiddenCardGivesUpThePressHeldOnIt) {
   const HeldCase& c = GetParam();
   SCOPED_TRACE(c.what);
   ToFiveLeft();
-  const TPoint place = where::Card(c.card);
+  const TPoint place = spot::Card(c.card);
   if (c.lit) MoveTo(place);
   Press(place);
   Picks.clear();
   c.pick(*this);
   // The pick leaves one stick, and the computer's pause hides every card.
   ASSERT_EQ(Picks.size(), 1u);
-  ASSERT_EQ(Left(), 1);
-  ASSERT_TRUE(F().Timerdator->Enabled());
-  EXPECT_EQ(F().CaptureControl(), nullptr);
+  ASSERT_EQ(SticksLeft(), 1);
+  ASSERT_TRUE(Form().Timerdator->Enabled());
+  EXPECT_EQ(Form().CaptureControl(), nullptr);
   // Moves go to the dimmed place under the pointer: no lit card of a take that
   // does not fit comes up.
   const TPoint off{place.X + 5, place.Y};
   MoveTo(off);
-  EXPECT_FALSE(F().imagekort22->Visible());
-  EXPECT_FALSE(F().Imagekort33->Visible());
+  EXPECT_FALSE(Form().imagekort22->Visible());
+  EXPECT_FALSE(Form().Imagekort33->Visible());
   Release(off);
   EXPECT_EQ(Picks.size(), 1u);
-  EXPECT_EQ(Left(), 1);
-  EXPECT_FALSE(F().Imagelose->Visible());
+  EXPECT_EQ(SticksLeft(), 1);
+  EXPECT_FALSE(Form().Imagelose->Visible());
   WaitOutPause();
   EXPECT_EQ(Level, 1);
-  EXPECT_EQ(Left(), 1);
-  EXPECT_TRUE(F().Imagekort1->Visible());
-  EXPECT_FALSE(F().Imagekort2->Visible());
+  EXPECT_EQ(SticksLeft(), 1);
+  EXPECT_TRUE(Form().Imagekort1->Visible());
+  EXPECT_FALSE(Form().Imagekort2->Visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Picks, HeldCardTest,
@@ -119,34 +112,36 @@ INSTANTIATE_TEST_SUITE_P(Picks, HeldCardTest,
 
 // --- the Copy menu ---
 
-class CopyMenuTest : public InputTest, public ::testing::WithParamInterface<TPoint> {};
+class CopyMenuTest : public InputTest, public ::testing::WithParamInterface<Place> {};
 
 // Fault: the Copy menu left a press stuck on what it was held on; every move went
 // there and the next click anywhere was lost.
 TEST_P(CopyMenuTest, TheCopyMenuEndsAPressHeldOnTheWindow) {
-  const TPoint held = GetParam();
-  MoveTo(where::Card(2));  // holds lit card 2
-  ASSERT_TRUE(F().imagekort22->Visible());
-  const TColor normal = F().UrlLabel1->Font().Color;
+  const TPoint held = GetParam().Where();
+  MoveTo(spot::Card(2));  // holds lit card 2
+  ASSERT_TRUE(Form().imagekort22->Visible());
+  const TColor normal = Form().UrlLabel1->Font().Color;
   MoveTo(held);
   Press(held);
-  MoveTo(where::kLink);
-  drive.RightClick(where::kLink.X, where::kLink.Y);
-  ASSERT_NE(F().OpenPopup(), nullptr);
-  Release(where::kLink);  // at the menu's corner, off its item: the menu takes it
+  MoveTo(spot::Link());
+  RightClick(spot::Link());
+  ASSERT_NE(Form().OpenPopup(), nullptr);
+  Release(spot::Link());  // at the menu's corner, off its item: the menu takes it
   drive.Key(TKey::Escape);
-  ASSERT_EQ(F().OpenPopup(), nullptr);
-  EXPECT_EQ(F().UrlLabel1->Font().Color, normal);
+  ASSERT_EQ(Form().OpenPopup(), nullptr);
+  EXPECT_EQ(Form().UrlLabel1->Font().Color, normal);
 
   // The board's backdrop gets the move and puts the lit card out...
-  MoveTo(where::kBoardMargin);
-  EXPECT_FALSE(F().imagekort22->Visible());
+  MoveTo(spot::BoardMargin());
+  EXPECT_FALSE(Form().imagekort22->Visible());
   // ...and a click on a card picks it.
   PickCard(1);
   EXPECT_EQ(Picks, std::vector<int>{1});
 }
 
-INSTANTIATE_TEST_SUITE_P(HeldOn, CopyMenuTest, ::testing::Values(where::Card(2), where::kLink));
+INSTANTIATE_TEST_SUITE_P(HeldOn, CopyMenuTest,
+                         ::testing::Values(Place{"Card2", [] { return spot::Card(2); }}, Place{"Link", &spot::Link}),
+                         PlaceName);
 
 // --- input that waits ---
 
@@ -156,26 +151,26 @@ class StoppedTest : public InputTest, public ::testing::WithParamInterface<Step>
 // a pick of 3 on the cards that the pause's end brought back.
 TEST_P(StoppedTest, InputMadeWhileStoppedMeetsTheBoardItWasAimedAt) {
   PickCard(1);  // 6 left; the computer takes 1 and pauses
-  ASSERT_EQ(Left(), 5);
+  ASSERT_EQ(SticksLeft(), 5);
   drive.Advance(300);
-  const int64_t phase = F().TimerSynlig->DueMs() % F().TimerSynlig->Interval();
+  const int64_t phase = Form().TimerSynlig->DueMs() % Form().TimerSynlig->Interval();
   drive.Stop();
   drive.Advance(10000);
   GetParam()(*this);
   Picks.clear();
   drive.Continue();
   EXPECT_EQ(Picks, std::vector<int>{});
-  EXPECT_EQ(Left(), 5);
+  EXPECT_EQ(SticksLeft(), 5);
   // The pause ended in the same pass, after the input.
-  EXPECT_FALSE(F().Timerdator->Enabled());
-  EXPECT_TRUE(F().Imagekort3->Visible());
+  EXPECT_FALSE(Form().Timerdator->Enabled());
+  EXPECT_TRUE(Form().Imagekort3->Visible());
   // A late timer ticked once and keeps its phase.
-  EXPECT_GT(F().TimerSynlig->DueMs(), Now());
-  EXPECT_EQ(F().TimerSynlig->DueMs() % F().TimerSynlig->Interval(), phase);
+  EXPECT_GT(Form().TimerSynlig->DueMs(), Now());
+  EXPECT_EQ(Form().TimerSynlig->DueMs() % Form().TimerSynlig->Interval(), phase);
 }
 
 INSTANTIATE_TEST_SUITE_P(ClickOrKey, StoppedTest,
-                         ::testing::Values([](InputTest& t) { t.Click(where::Card(3)); },
+                         ::testing::Values([](InputTest& t) { t.Click(spot::Card(3)); },
                                            [](InputTest& t) { t.drive.Key(TKey::Digit3); }));
 
 // --- held keys ---
@@ -189,20 +184,20 @@ TEST_P(HeldKeyTest, AHeldKeyPressesTheFocusedCardButtonOnce) {
   ToFiveLeft();
   PickCard(1);  // 4 left; the computer takes 3
   WaitOutPause();
-  ASSERT_EQ(Left(), 1);
+  ASSERT_EQ(SticksLeft(), 1);
   FocusCardButton(1);
   Picks.clear();
   drive.KeyDown(key);
   for (int i = 0; i < 10; ++i) drive.KeyDown(key, 0, true);
   // Enter takes the last stick at once, Space only when it comes up.
   EXPECT_EQ(Picks.size(), key == TKey::Enter ? 1u : 0u);
-  EXPECT_TRUE(F().valett->Pressed() == (key == TKey::Space));
+  EXPECT_TRUE(Form().valett->Pressed() == (key == TKey::Space));
   drive.KeyUp(key);
   EXPECT_EQ(Picks, std::vector<int>{1});
-  EXPECT_EQ(Left(), 7);
-  EXPECT_TRUE(F().Imagelose->Visible());
+  EXPECT_EQ(SticksLeft(), 7);
+  EXPECT_TRUE(Form().Imagelose->Visible());
   // The lost round starts again with the focus where it was.
-  EXPECT_EQ(F().ActiveControl(), F().valett);
+  EXPECT_EQ(Form().ActiveControl(), Form().valett);
 }
 
 INSTANTIATE_TEST_SUITE_P(EnterAndSpace, HeldKeyTest, ::testing::Values(TKey::Enter, TKey::Space));
@@ -227,12 +222,12 @@ TEST_P(FocusReturnTest, TheFocusComesBackWithTheCards) {
   platform.ScriptRandom({c.random});
   FocusCardButton(c.tabs);
   drive.Key(TKey::Space);
-  EXPECT_EQ(F().ActiveControl(), nullptr);  // hidden through the pause
+  EXPECT_EQ(Form().ActiveControl(), nullptr);  // hidden through the pause
   WaitOutPause();
-  ASSERT_EQ(Left(), c.left);
-  EXPECT_EQ(F().ActiveControl(), F().*c.focus);
+  ASSERT_EQ(SticksLeft(), c.left);
+  EXPECT_EQ(Form().ActiveControl(), Form().*c.focus);
   drive.Key(TKey::Tab);
-  EXPECT_EQ(F().ActiveControl(), F().*c.afterTab);
+  EXPECT_EQ(Form().ActiveControl(), Form().*c.afterTab);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, FocusReturnTest,
@@ -248,22 +243,22 @@ TEST_F(InputTest, TheFocusComesBackWhenARoundEnds) {
   FocusCardButton(2);
   drive.Key(TKey::Space);  // 5 left; the computer takes 1
   WaitOutPause();
-  ASSERT_EQ(Left(), 4);
+  ASSERT_EQ(SticksLeft(), 4);
   drive.Key(TKey::Right);  // to "3"
   drive.Key(TKey::Space);  // 1 left: the computer takes it
   ASSERT_EQ(Level, 2);
-  EXPECT_EQ(F().ActiveControl(), F().valtre);
+  EXPECT_EQ(Form().ActiveControl(), Form().valtre);
   // Lost: "1" with one stick left.
-  F().SetActiveControl(F().ButtonNew);
+  Form().SetActiveControl(Form().ButtonNew);
   drive.Key(TKey::Space);  // a new game
   ToFiveLeft();
   PickCard(1);
   WaitOutPause();
-  ASSERT_EQ(Left(), 1);
+  ASSERT_EQ(SticksLeft(), 1);
   drive.Key(TKey::Tab);
   drive.Key(TKey::Space);
-  ASSERT_EQ(Left(), 7);
-  EXPECT_EQ(F().ActiveControl(), F().valett);
+  ASSERT_EQ(SticksLeft(), 7);
+  EXPECT_EQ(Form().ActiveControl(), Form().valett);
 }
 
 // --- the keys 1, 2 and 3 ---
@@ -285,13 +280,13 @@ TEST_P(DigitKeyTest, TheDigitKeysPickWhatIsOffered) {
   SCOPED_TRACE(c.what);
   if (c.before) c.before(*this);
   Picks.clear();
-  const bool paused = F().Timerdator->Enabled();
-  const int left = Left();
+  const bool paused = Form().Timerdator->Enabled();
+  const int left = SticksLeft();
   drive.Key(c.key, c.shift);
   EXPECT_EQ(Picks, c.picks);
   if (c.picks.empty()) {
-    EXPECT_EQ(Left(), left);
-    EXPECT_EQ(F().Timerdator->Enabled(), paused);
+    EXPECT_EQ(SticksLeft(), left);
+    EXPECT_EQ(Form().Timerdator->Enabled(), paused);
   }
 }
 
@@ -303,18 +298,15 @@ const auto twoLeft = [](InputTest& t) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DigitKeyTest,
-    ::testing::Values(DigitCase{"1", nullptr, TKey::Digit1, 0, {1}}, DigitCase{"2", nullptr, TKey::Digit2, 0, {2}},
-                      DigitCase{"3", nullptr, TKey::Digit3, 0, {3}},
-                      DigitCase{"3 with Shift, as some layouts need", nullptr, TKey::Digit3, ssShift, {3}},
-                      DigitCase{"1 with Ctrl", nullptr, TKey::Digit1, ssCtrl, {}},
-                      DigitCase{"1 in the computer's pause", [](InputTest& t) { t.PickCard(1); }, TKey::Digit1, 0, {}},
-                      DigitCase{"3 with two left", twoLeft, TKey::Digit3, 0, {}},
-                      DigitCase{"2 with two left", twoLeft, TKey::Digit2, 0, {2}},
-                      DigitCase{"1 with the Copy menu open",
-                                [](InputTest& t) { t.drive.RightClick(where::kLink.X, where::kLink.Y); },
-                                TKey::Digit1,
-                                0,
-                                {}}));
+    ::testing::Values(
+        DigitCase{"1", nullptr, TKey::Digit1, 0, {1}}, DigitCase{"2", nullptr, TKey::Digit2, 0, {2}},
+        DigitCase{"3", nullptr, TKey::Digit3, 0, {3}},
+        DigitCase{"3 with Shift, as some layouts need", nullptr, TKey::Digit3, ssShift, {3}},
+        DigitCase{"1 with Ctrl", nullptr, TKey::Digit1, ssCtrl, {}},
+        DigitCase{"1 in the computer's pause", [](InputTest& t) { t.PickCard(1); }, TKey::Digit1, 0, {}},
+        DigitCase{"3 with two left", twoLeft, TKey::Digit3, 0, {}},
+        DigitCase{"2 with two left", twoLeft, TKey::Digit2, 0, {2}},
+        DigitCase{"1 with the Copy menu open", [](InputTest& t) { t.RightClick(spot::Link()); }, TKey::Digit1, 0, {}}));
 
 TEST_F(InputTest, AHeldDigitKeyPicksOnce) {
   drive.KeyDown(TKey::Digit1);

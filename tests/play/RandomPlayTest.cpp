@@ -10,15 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
-#include <memory>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/MainForm.h"
-#include "game/Rules.h"
-#include "toolkit/Application.h"
-#include "toolkit/Headless.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -59,18 +56,6 @@ class Rng {
   uint64_t state_;
 };
 
-// Places a player aims at, in window coordinates.
-const TPoint kSpots[] = {
-    {131, 285}, {362, 285}, {593, 285},  // the three card places
-    {20, 240},  {340, 230}, {690, 330},  // their corners and edges
-    {613, 602}, {614, 637}, {540, 590},  // "Restart level", "New Game"
-    {100, 620}, {11, 11},   {722, 300},  // the logo, the board's margin, bare window
-    {566, 506}, {665, 506}, {66, 506},   // sticks of the fourth row
-    {300, 400}, {600, 120}, {50, 60},    // sticks of other rows, the banner
-    {800, 624}, {820, 628},              // the link label
-    {931, 505}, {940, 520}, {848, 500},  // the hint spot on the first ladder panel, the panel
-    {850, 100}, {975, 661}, {0, 0},      // the ladder, the window's corners
-};
 // Only reached while a button is held: the pointer left the window.
 const TPoint kOutside[] = {{-20, 300}, {1100, 280}, {500, -15}, {400, 800}};
 
@@ -99,14 +84,12 @@ const char* KeyName(TKey k) {
 class RandomPlayer {
  public:
   explicit RandomPlayer(uint64_t seed) : rng_(seed) {
-    for (int32_t& s : Sticks) s = 0;
-    TakenCount = ComputerToMove = PlayerChoice = Level = 0;
-    app_.Initialize(platform_);
-    app_.CreateForm(MainForm);
-    drive_ = std::make_unique<HeadlessDriver>(platform_, app_);
+    ResetGameState();
+    run_.app.CreateForm(MainForm);
+    spots_ = Spots();
     std::vector<int> draws(100000);
     for (int& d : draws) d = rng_.Below(6);
-    platform_.ScriptRandom(draws);
+    run_.platform.ScriptRandom(draws);
     WatchClicks();
     drive_->Start();
   }
@@ -133,7 +116,49 @@ class RandomPlayer {
 
  private:
   TMainForm& F() { return *MainForm; }
-  int Left() const { return kStickCount - TakenCount; }
+  int Left() const { return SticksLeft(); }
+
+  // Places a player aims at, from the controls that lie there, wherever they are.
+  static TPoint Aim(const TControl* c, int dx, int dy) { return PointIn(*c, dx, dy); }
+  std::vector<std::function<TPoint()>> Spots() {
+    TMainForm& f = F();
+    return {
+        // the three card places, their corners and edges
+        [] { return spot::Card(1); },
+        [] { return spot::Card(2); },
+        [] { return spot::Card(3); },
+        [&f] { return Aim(f.Imagekort1, 5, 15); },
+        [&f] { return Aim(f.Imagekort2, 94, 5); },
+        [&f] { return Aim(f.Imagekort3, 213, 105); },
+        // "Restart level", "New Game"
+        &spot::RestartButton,
+        &spot::NewGameButton,
+        [&f] { return Aim(f.imagestart2, 20, 6); },
+        // the logo, the board's margin, bare window
+        &spot::Logo,
+        &spot::BoardMargin,
+        &spot::BareWindow,
+        // sticks of the fourth row
+        [] { return spot::Stick(26, 55, 50); },
+        [] { return spot::Stick(27, 55, 50); },
+        [] { return spot::Stick(21, 50, 50); },
+        // sticks of other rows, the banner
+        [] { return spot::Stick(16, 86, 48); },
+        [] { return spot::Stick(12, 89, 0); },
+        [] { return spot::Stick(0, 34, 44); },
+        // the link label
+        [&f] { return Aim(f.UrlLabel1, 7, 9); },
+        [&f] { return Aim(f.UrlLabel1, 27, 13); },
+        // the hint spot on the first ladder panel, the panel
+        [&f] { return Aim(f.Image32, 9, 10); },
+        [&f] { return Aim(f.Image32, 18, 25); },
+        [&f] { return Aim(f.Panellev1, 100, 36); },
+        // the ladder, the window's corners
+        [&f] { return Aim(f.Panellevel, 122, 92); },
+        [&f] { return Aim(&f, f.ClientWidth() - 1, f.ClientHeight() - 1); },
+        [&f] { return Aim(&f, 0, 0); },
+    };
+  }
 
   void Note(const std::string& what) {
     recent_.push_back(std::to_string(step_) + ": " + what);
@@ -176,9 +201,9 @@ class RandomPlayer {
   // --- the player ---
 
   TPoint Spot() {
-    TPoint p = kSpots[rng_.Below(static_cast<int>(std::size(kSpots)))];
+    TPoint p = spots_[rng_.Below(static_cast<int>(spots_.size()))]();
     if (rng_.Chance(50)) p = {p.X + rng_.Below(11) - 5, p.Y + rng_.Below(11) - 5};
-    if (rng_.Chance(10)) p = {rng_.Below(976), rng_.Below(662)};
+    if (rng_.Chance(10)) p = {rng_.Below(F().ClientWidth()), rng_.Below(F().ClientHeight())};
     if (leftHeld_ && rng_.Chance(5)) p = kOutside[rng_.Below(static_cast<int>(std::size(kOutside)))];
     return p;
   }
@@ -216,7 +241,7 @@ class RandomPlayer {
   void GoodPick() {
     int take = (Left() - 1) % 4;
     if (take == 0) take = 1;
-    const TPoint card{16 + (take == 1 ? -1 : take == 2 ? 230 : 461) + 116, 225 + 60};
+    const TPoint card = spot::Card(take);
     Note("click card " + std::to_string(take));
     Click(card);
   }
@@ -248,12 +273,12 @@ class RandomPlayer {
         ReleaseLeft();
         return;
       }
-      const TPoint p = rng_.Chance(50) ? TPoint{931, 505} : Spot();
+      const TPoint p = rng_.Chance(50) ? Aim(F().Image32, 9, 10) : Spot();
       Note("double click at " + At(p));
       MoveTo(p);
       drive_->DoubleClick(p.X, p.Y);
     } else if (roll < 50) {
-      const TPoint p = rng_.Chance(60) ? TPoint{800 + rng_.Below(30), 622 + rng_.Below(6)} : Spot();
+      const TPoint p = rng_.Chance(60) ? Aim(F().UrlLabel1, 7 + rng_.Below(30), 7 + rng_.Below(6)) : Spot();
       Note("right click at " + At(p));
       MoveTo(p);
       drive_->Press(p.X, p.Y, TMouseButton::mbRight);
@@ -391,9 +416,9 @@ class RandomPlayer {
   }
 
   Rng rng_;
-  HeadlessPlatform platform_;
-  TApplication app_;
-  std::unique_ptr<HeadlessDriver> drive_;
+  HeadlessRun<> run_;
+  HeadlessDriver* const drive_ = &run_.drive;
+  std::vector<std::function<TPoint()>> spots_;
   TPoint pointer_{0, 0};
   bool leftHeld_ = false;
   TKey heldKey_ = TKey::Other;

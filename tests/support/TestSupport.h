@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/Rules.h"
 #include "toolkit/Application.h"
 #include "toolkit/Headless.h"
+#include "ui/UrlLabel.h"
 
 // --- points in a control, in window coordinates ---
 
@@ -79,20 +81,35 @@ inline TPoint Logo() { return PointIn(*MainForm->Imagelogo, 92, 36); }
 inline TPoint BoardMargin() { return PointIn(*MainForm->PanelSpel, 3, 3); }
 // Bare window background between the board and the ladder, which has no handler.
 inline TPoint BareWindow() { return PointIn(*MainForm->PanelSpel, MainForm->PanelSpel->Width() + 4, 292); }
+// The middle of the link label's text.
+inline TPoint Link() { return MiddleOf(*MainForm->UrlLabel1); }
 // A point of stick i (0-based), measured from its top-left corner.
 inline TPoint Stick(int i, int dx = 50, int dy = 50) { return PointIn(*StickSlots[i].Image, dx, dy); }
 }  // namespace spot
 
+// A named point of the main window, for tables of cases written before the window exists.
+struct Place {
+  const char* Name;
+  TPoint (*Where)();
+};
+inline void PrintTo(const Place& place, std::ostream* os) { *os << place.Name; }
+// Names the instances of a suite of places after them.
+inline std::string PlaceName(const ::testing::TestParamInfo<Place>& info) { return info.param.Name; }
+
 constexpr int64_t kComputerPause = 2000;
+
+// Every game global at zero, as a fresh process starts.
+inline void ResetGameState() {
+  for (int32_t& s : Sticks) s = 0;
+  for (TStickSlot& s : StickSlots) s = {nullptr, 0};
+  TakenCount = ComputerToMove = PlayerChoice = Level = 0;
+}
 
 // The main window of a fresh process, shown, on the headless backend.
 class MainWindowTest : public ::testing::Test, public HeadlessRun<> {
  public:
   MainWindowTest() {
-    // A fresh process starts with every game global at zero.
-    for (int32_t& s : Sticks) s = 0;
-    for (TStickSlot& s : StickSlots) s = {nullptr, 0};
-    TakenCount = ComputerToMove = PlayerChoice = Level = 0;
+    ResetGameState();
     app.CreateForm(MainForm);
     drive.Start();
   }

@@ -115,11 +115,11 @@ TEST(Focus, AHeldKeyPressesTheButtonOnce) {
   for (const Case& c : cases) {
     Harness h(kLayout);
     auto* b1 = h.form->Get<TButton>("B1");
-    h.drive->KeyDown(c.key);
-    for (int i = 0; i < 5; ++i) h.drive->KeyDown(c.key, 0, true);
+    h.drive.KeyDown(c.key);
+    for (int i = 0; i < 5; ++i) h.drive.KeyDown(c.key, 0, true);
     EXPECT_EQ(h.form->Log, c.whileHeld) << static_cast<int>(c.key);
     EXPECT_EQ(b1->Pressed(), c.key == TKey::Space);  // Space holds it down
-    h.drive->KeyUp(c.key);
+    h.drive.KeyUp(c.key);
     EXPECT_EQ(h.form->Log, std::vector<std::string>{"click B1"}) << static_cast<int>(c.key);
     EXPECT_FALSE(b1->Pressed());
   }
@@ -127,29 +127,29 @@ TEST(Focus, AHeldKeyPressesTheButtonOnce) {
 
 TEST(Focus, SpaceLetGoAfterTheButtonLostTheFocusPressesNothing) {
   Harness h(kLayout);
-  h.drive->KeyDown(TKey::Space);
-  h.drive->Key(TKey::Tab);  // to B2
-  h.drive->KeyUp(TKey::Space);
+  h.drive.KeyDown(TKey::Space);
+  h.drive.Key(TKey::Tab);  // to B2
+  h.drive.KeyUp(TKey::Space);
   EXPECT_TRUE(h.form->Log.empty());
   EXPECT_FALSE(h.form->Get<TButton>("B1")->Pressed());
   // Hidden or disabled while held down: not pressed either.
-  h.drive->KeyDown(TKey::Space);
+  h.drive.KeyDown(TKey::Space);
   h.form->Get<TButton>("B2")->SetEnabled(false);
-  h.drive->KeyUp(TKey::Space);
+  h.drive.KeyUp(TKey::Space);
   h.form->Get<TButton>("B2")->SetEnabled(true);
-  h.drive->KeyDown(TKey::Space);
+  h.drive.KeyDown(TKey::Space);
   h.form->Get<TButton>("B2")->Hide();
-  h.drive->KeyUp(TKey::Space);
+  h.drive.KeyUp(TKey::Space);
   EXPECT_TRUE(h.form->Log.empty());
 }
 
 TEST(Focus, KeysThatFocusDoesNotUseGoToTheWindowOnce) {
   Harness h(kLayout);
-  h.drive->KeyDown(TKey::Digit2);
-  h.drive->KeyDown(TKey::Digit2, 0, true);
-  h.drive->KeyUp(TKey::Digit2);
-  h.drive->Key(TKey::Tab);
-  h.drive->Key(TKey::Escape);
+  h.drive.KeyDown(TKey::Digit2);
+  h.drive.KeyDown(TKey::Digit2, 0, true);
+  h.drive.KeyUp(TKey::Digit2);
+  h.drive.Key(TKey::Tab);
+  h.drive.Key(TKey::Escape);
   EXPECT_EQ(h.form->Log, std::vector<std::string>{"key " + std::to_string(static_cast<int>(TKey::Digit2))});
 }
 

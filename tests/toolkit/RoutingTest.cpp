@@ -208,14 +208,14 @@ TEST(Routing, AControlThatCanNoLongerBeUsedLosesTheCapture) {
   };
   for (const Case& c : cases) {
     Harness h(kLayout);
-    h.drive->MoveTo(c.pressX, c.pressY);
-    h.drive->Press(c.pressX, c.pressY);
+    h.drive.MoveTo(c.pressX, c.pressY);
+    h.drive.Press(c.pressX, c.pressY);
     ASSERT_NE(h.form->CaptureControl(), nullptr) << c.what;
     c.meanwhile(*h.form);
     EXPECT_EQ(h.form->CaptureControl(), nullptr) << c.what;
     h.form->Clear();
-    if (c.releaseX != c.pressX || c.releaseY != c.pressY) h.drive->MoveTo(c.releaseX, c.releaseY);
-    h.drive->Release(c.releaseX, c.releaseY);
+    if (c.releaseX != c.pressX || c.releaseY != c.pressY) h.drive.MoveTo(c.releaseX, c.releaseY);
+    h.drive.Release(c.releaseX, c.releaseY);
     EXPECT_EQ(h.form->Log, c.expected) << c.what;
   }
 }
@@ -226,13 +226,13 @@ TEST(Routing, AButtonThatLosesTheCaptureComesUp) {
   auto* button = new TButton(h.form);
   button->SetParent(pan);
   button->SetBounds(40, 40, 50, 20);
-  h.drive->MoveTo(150, 50);
-  h.drive->Press(150, 50);
+  h.drive.MoveTo(150, 50);
+  h.drive.Press(150, 50);
   ASSERT_TRUE(button->Pressed());
   button->SetEnabled(false);
   EXPECT_FALSE(button->Pressed());
   button->SetEnabled(true);
-  h.drive->MoveTo(151, 50);  // back over it, the button still up: it was let go
+  h.drive.MoveTo(151, 50);  // back over it, the button still up: it was let go
   EXPECT_FALSE(button->Pressed());
 }
 
@@ -322,18 +322,18 @@ TEST(PopupMenu, OpensAtThePointerOnARightClickAndRunsTheChosenItem) {
 
 TEST(PopupMenu, OpeningItEndsAPressHeldElsewhere) {
   MenuHarness h;
-  h.drive->MoveTo(40, 40);
-  h.drive->Press(40, 40);       // held on Over
-  h.drive->RightClick(20, 20);  // the right button goes to Under, whose menu opens
+  h.drive.MoveTo(40, 40);
+  h.drive.Press(40, 40);       // held on Over
+  h.drive.RightClick(20, 20);  // the right button goes to Under, whose menu opens
   ASSERT_EQ(h.form->OpenPopup(), h.menu);
   EXPECT_EQ(h.form->CaptureControl(), nullptr);
-  h.drive->Release(20, 20);  // outside its item: the menu takes it
-  h.drive->Key(TKey::Escape);
+  h.drive.Release(20, 20);  // outside its item: the menu takes it
+  h.drive.Key(TKey::Escape);
   h.form->Clear();
   // Moves go where the pointer is, and the next click counts.
-  h.drive->MoveTo(15, 15);
-  h.drive->Press(15, 15);
-  h.drive->Release(15, 15);
+  h.drive.MoveTo(15, 15);
+  h.drive.Press(15, 15);
+  h.drive.Release(15, 15);
   EXPECT_EQ(h.form->Log, (Log{"move Under 5,5", "click Under"}));
 }
 

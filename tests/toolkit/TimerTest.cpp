@@ -108,11 +108,11 @@ end
     h.form->Tick(s);
     target->Hide();
   };
-  h.drive->Stop();
-  h.drive->Advance(350);
-  h.drive->Click(10, 10);
+  h.drive.Stop();
+  h.drive.Advance(350);
+  h.drive.Click(10, 10);
   EXPECT_TRUE(h.form->Log.empty());
-  h.drive->Continue();
+  h.drive.Continue();
   EXPECT_EQ(h.form->Log, (std::vector<std::string>{"click Target", "tick Hider @" + std::to_string(t0 + 350)}));
   // Late, it ticked once and keeps its phase.
   EXPECT_EQ(hider->DueMs(), t0 + 400);

@@ -6,18 +6,18 @@
 # every card hidden), and lets go over the empty card-3 place. The release picks
 # nothing: after the pause one stick is left and the round goes on. Then the
 # digit keys of the keypad and of the main row pick.
-# Usage: held_card_test.sh PROGRAM WORKDIR
+# Usage: held_card_test.sh PROGRAM WORKDIR LAYOUT_POINTS
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
 
 program=$1
 work=$2
 
-# Client coordinates: the fourth board row (level 1's) and the card places.
-stick_x() { echo $((16 + 99 * $1)); }
-row_y=456
-card_x=(0 131 362 593)
-card_y=285
+# Client coordinates, from the controls of the real layout: card_x, card_y, the
+# sticks' columns stick_left and the rows' tops row_top; level 1 plays the fourth row.
+eval "$("$3")"
+stick_x() { echo "${stick_left[$1]}"; }
+row_y=${row_top[3]}
 crop=60
 inset=20
 

@@ -4,17 +4,18 @@
 # the program is stopped (SIGSTOP) past the end of the pause, and meanwhile the
 # player clicks the dimmed card-3 place. Once it runs again the click meets the
 # board it was aimed at: nothing is picked, and five sticks stay.
-# Usage: stopped_click_test.sh PROGRAM WORKDIR
+# Usage: stopped_click_test.sh PROGRAM WORKDIR LAYOUT_POINTS
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
 
 program=$1
 work=$2
 
-stick_x() { echo $((16 + 99 * $1)); }
-row_y=456
-card_x=(0 131 362 593)
-card_y=285
+# Client coordinates, from the controls of the real layout: card_x, card_y, the
+# sticks' columns stick_left and the rows' tops row_top; level 1 plays the fourth row.
+eval "$("$3")"
+stick_x() { echo "${stick_left[$1]}"; }
+row_y=${row_top[3]}
 crop=60
 inset=20
 
