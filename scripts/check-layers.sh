@@ -7,7 +7,7 @@
 #             only through their form, so only the form, the application and the
 #             headless driver include Application.h
 #   ui/       nothing of app/ or game/
-#   SDL       only in the SDL backend and the text engine
+#   SDL       only in the SDL backend (toolkit/Sdl*) and the text engine
 # Usage: scripts/check-layers.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,11 +35,11 @@ mapfile -t game < <(git ls-files 'game/*.h' 'game/*.cpp')
 mapfile -t toolkit < <(git ls-files 'toolkit/*.h' 'toolkit/*.cpp')
 mapfile -t ui < <(git ls-files 'ui/*.h' 'ui/*.cpp')
 below=(toolkit/Types.h toolkit/Bytes.h toolkit/Graphics.h toolkit/Graphics.cpp toolkit/Platform.h
-  toolkit/Resource.h toolkit/Resource.cpp toolkit/TtfText.h toolkit/TtfText.cpp toolkit/SdlPlatform.h
-  toolkit/SdlPlatform.cpp toolkit/Headless.h)
+  toolkit/Resource.h toolkit/Resource.cpp toolkit/TtfText.h toolkit/TtfText.cpp toolkit/Headless.h)
+mapfile -t -O "${#below[@]}" below < <(git ls-files 'toolkit/Sdl*.h' 'toolkit/Sdl*.cpp')
 controls=(toolkit/Controls.h toolkit/Controls.cpp toolkit/Widgets.h toolkit/Widgets.cpp toolkit/Layout.h
   toolkit/Layout.cpp toolkit/Forms.h)
-mapfile -t not_sdl < <(git ls-files '*.h' '*.cpp' | grep -vxE 'toolkit/(SdlPlatform|TtfText)\.cpp')
+mapfile -t not_sdl < <(git ls-files '*.h' '*.cpp' | grep -vxE 'toolkit/(Sdl[A-Za-z]*\.(h|cpp)|TtfText\.cpp)')
 
 forbid "${game[@]}" -- 'app/|ui/|toolkit/' "the game model uses the standard library only"
 forbid "${toolkit[@]}" -- 'app/|ui/|game/' "the toolkit knows nothing of the game"
