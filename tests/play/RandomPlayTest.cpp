@@ -335,6 +335,7 @@ class RandomPlayer {
     seenLevel_ = Level;
     seenWin_ = F().imagewin->Visible();
     seenLose_ = F().Imagelose->Visible();
+    seenPause_ = F().Timerdator->Enabled();
     roundLost_ = false;
     if (Level > highest_) highest_ = Level;
   }
@@ -409,7 +410,11 @@ class RandomPlayer {
     if (win && (!computer || Level < 2)) return "the win picture without the computer's last take";
     if (Level != seenLevel_ && Level != seenLevel_ + 1 && Level != 1)
       return "the level went from " + std::to_string(seenLevel_) + " to " + std::to_string(Level);
-    if (Level == seenLevel_ + 1 && !win && !lose) return "a level was won without the win picture";
+    // A round won in a pause already running keeps that pause's tick, which hides the
+    // win picture; the tick may come in the same step (a click that waited while the
+    // program was stopped goes before the overdue tick).
+    const bool pauseEnded = seenPause_ && !f.Timerdator->Enabled();
+    if (Level == seenLevel_ + 1 && !win && !lose && !pauseEnded) return "a level was won without the win picture";
     if (win && !seenWin_ && Level != seenLevel_ + 1) return "the win picture came without a won round";
     if (lose && !seenLose_ && !roundLost_) return "the lose picture came without a lost round";
     return "";
@@ -431,6 +436,7 @@ class RandomPlayer {
   int32_t seenLevel_ = 0;
   bool seenWin_ = false;
   bool seenLose_ = false;
+  bool seenPause_ = false;
   int32_t highest_ = 0;
 };
 
