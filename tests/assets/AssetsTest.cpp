@@ -48,8 +48,15 @@ TBitmap Bitmap(const std::string& name) {
 }
 
 std::string Rgb(Pixel p) {
-  return "(" + std::to_string((p >> 16) & 0xFF) + ", " + std::to_string((p >> 8) & 0xFF) + ", " +
-         std::to_string(p & 0xFF) + ")";
+  // Built by appending: GCC 12 at -O3 takes "(" + std::string&& for an overlapping copy (-Wrestrict).
+  std::string text = "(";
+  text += std::to_string((p >> 16) & 0xFF);
+  text += ", ";
+  text += std::to_string((p >> 8) & 0xFF);
+  text += ", ";
+  text += std::to_string(p & 0xFF);
+  text += ")";
+  return text;
 }
 
 TEST(Pictures, EveryPictureHasItsSize) {

@@ -42,8 +42,8 @@ inline Resource FixturePictures() {
 class LogForm : public TForm {
  public:
   explicit LogForm(TComponent* owner) : TForm(owner) {
-    Handler("Click", &LogForm::Click);
-    Handler("DblClick", &LogForm::DblClick);
+    Handler("Click", &LogForm::LogClick);
+    Handler("DblClick", &LogForm::LogDblClick);
     Handler("Move", &LogForm::Move);
     Handler("Down", &LogForm::Down);
     Handler("Up", &LogForm::Up);
@@ -52,8 +52,9 @@ class LogForm : public TForm {
   std::vector<std::string> Log;
   void Clear() { Log.clear(); }
 
-  void Click(TObject* s) { Log.push_back("click " + Name(s)); }
-  void DblClick(TObject* s) { Log.push_back("dblclick " + Name(s)); }
+  // Not Click and DblClick: those would hide the form's own Click() and DblClick().
+  void LogClick(TObject* s) { Log.push_back("click " + Name(s)); }
+  void LogDblClick(TObject* s) { Log.push_back("dblclick " + Name(s)); }
   void Move(TObject* s, TShiftState, int x, int y) {
     Log.push_back("move " + Name(s) + " " + std::to_string(x) + "," + std::to_string(y));
   }
