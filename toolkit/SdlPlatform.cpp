@@ -372,7 +372,7 @@ std::string DisplaysTried(const std::vector<std::string>& drivers, const std::st
 
 }  // namespace
 
-std::unique_ptr<Platform> CreateSdlPlatform(std::string& error) {
+std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::string& appId) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // A click that brings the window forward still counts as a click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -414,7 +414,19 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error) {
     // Over an SDL_VIDEODRIVER that is set but empty, too.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, list.c_str(), SDL_HINT_OVERRIDE);
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  // SDL 2 names the window's class (X11 WM_CLASS, Wayland app id) after these
+  // variables, else after the program's file. It reads them once, in SDL_Init;
+  // then they go again, so that what the link label starts does not inherit
+  // them. A name the user set is left alone.
+  std::vector<const char*> classVariables;
+  if (!appId.empty()) {
+    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
+      if (std::getenv(name) == nullptr && setenv(name, appId.c_str(), 0) == 0) classVariables.push_back(name);
+    }
+  }
+  const int started = SDL_Init(SDL_INIT_VIDEO);
+  for (const char* name : classVariables) unsetenv(name);
+  if (started != 0) {
     std::string reason = SDL_GetError();
     error = "no desktop answers at " + DisplaysTried(drivers, asked);
     if (!reason.empty()) error += " (" + reason + ")";

@@ -1,0 +1,66 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: quillock [--help | --version]\n"
+    "\n"
+    "Quillock is a take-away game against the computer, Duzedodoza. A row of sticks\n"
+    "stands on the board, the last one the level's predator. You and the computer\n"
+    "take turns taking one, two or three sticks from the front of the row, you\n"
+    "first; whoever takes the last stick loses the round. A won round raises the\n"
+    "level, a lost one replays it; five levels start with 7, 12, 18, 23 and 28\n"
+    "sticks.\n"
+    "\n"
+    "Click a card to take that many sticks. The painted buttons below the board\n"
+    "restart the level or start a new game.\n"
+    "\n"
+    "Keys:\n"
+    "  Tab, Shift+Tab  move the focus through the buttons, which lie out of sight:\n"
+    "                  New Game, 1, 2, 3 and Restart level (the arrows too)\n"
+    "  Enter, Space    press the focused button (New Game right after the start)\n"
+    "  Escape          close the link's menu\n"
+    "\n"
+    "Environment:\n"
+    "  DISPLAY, WAYLAND_DISPLAY  the desktop to open the window on\n"
+    "  SDL_VIDEODRIVER           x11 or wayland, to choose when both are there\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     print this usage and exit\n"
+    "  -V, --version  print the version and exit\n";
+
+int Print(std::FILE* out, std::FILE* err, const char* text) {
+  std::fputs(text, out);
+  if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+    std::fprintf(err, "quillock: cannot write the output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<int> HandleCommandLine(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
+  bool help = false;
+  bool version = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      help = true;
+    } else if (arg == "-V" || arg == "--version") {
+      version = true;
+    } else {
+      // The game takes no files or other arguments: whatever else is here is a mistake.
+      const char* what = !arg.empty() && arg[0] == '-' ? "unknown option" : "unexpected argument";
+      std::fprintf(err, "quillock: %s '%s' (try 'quillock --help')\n", what, argv[i]);
+      return 2;
+    }
+  }
+  if (help) return Print(out, err, kUsage);
+  if (version) return Print(out, err, "quillock " QUILLOCK_VERSION "\n");
+  return std::nullopt;
+}
