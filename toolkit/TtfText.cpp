@@ -188,7 +188,16 @@ std::unique_ptr<TextEngine> MakeTtfTextEngine(MissingFaceHandler onMissing) {
   return std::make_unique<TtfTextEngine>(std::move(onMissing));
 }
 
-#ifdef __SANITIZE_ADDRESS__
+// GCC says __SANITIZE_ADDRESS__, Clang only __has_feature(address_sanitizer).
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLOCK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLOCK_ASAN 1
+#endif
+#endif
+
+#ifdef QUILLOCK_ASAN
 // Libraries under us lose a few bytes once and for all: fontconfig while it parses
 // its configuration, D-Bus when SDL's video starts. That is not ours to fix, and every
 // program with text or a window would otherwise fail its leak check. They are built
