@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # build
-  cmake ninja-build g++ pkg-config clang-format clang-tidy
+  # build, with GCC and with Clang (its sanitizer runtimes too)
+  cmake ninja-build g++ clang libclang-rt-dev pkg-config clang-format clang-tidy
   # libraries (X11 and Wayland also below SDL, where they differ)
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev librsvg2-dev libcairo2-dev zlib1g-dev libx11-dev libwayland-dev
   # the title bar a Wayland compositor may leave to the program to draw
@@ -18,6 +18,8 @@ packages=(
   fonts-dejavu-core fonts-liberation
   # the real-window tests: X11, a window manager that draws frames, Wayland
   xvfb xdotool imagemagick xclip x11-utils xauth openbox weston
+  # the package and its checks
+  dpkg-dev lintian desktop-file-utils appstream man-db
 )
 
 missing=()
