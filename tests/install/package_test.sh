@@ -145,7 +145,12 @@ for s in "${sizes[@]}"; do
 done
 [[ "$(PATH=$prefix/games:$PATH quillock --version)" == "quillock $version" ]] ||
   fail "quillock on the games path does not say its version"
-man -w 6 quillock >/dev/null 2>&1 || fail "man does not find quillock(6)"
+# Slim container images tell dpkg to leave manual pages out.
+if grep -qs '^path-exclude[= ]*/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
+  echo "manual page not checked: dpkg is told to leave manual pages out"
+else
+  man -w 6 quillock >/dev/null 2>&1 || fail "man does not find quillock(6)"
+fi
 
 xvfb_start "$work/xvfb"
 program_start "$program"
