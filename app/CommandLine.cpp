@@ -20,6 +20,7 @@ constexpr const char* kUsage =
     "restart the level or start a new game.\n"
     "\n"
     "Keys:\n"
+    "  1, 2, 3         take one, two or three sticks, like a click on that card\n"
     "  Tab, Shift+Tab  move the focus through the buttons, which lie out of sight:\n"
     "                  New Game, 1, 2, 3 and Restart level (the arrows too)\n"
     "  Enter, Space    press the focused button (New Game right after the start)\n"
