@@ -24,7 +24,10 @@ class InputTest : public BoardTest {
         {Form().valtva, 2}, {Form().Imagekort2, 2}, {Form().imagekort22, 2},
         {Form().valtre, 3}, {Form().Imagekort3, 3}, {Form().Imagekort33, 3},
     };
-    for (auto [control, take] : choices) {
+    // Not a structured binding: Clang 14 cannot capture one in a lambda.
+    for (const auto& choice : choices) {
+      TControl* control = choice.first;
+      const int take = choice.second;
       control->OnClick = [this, pick = control->OnClick, take](TObject* sender) {
         Picks.push_back(take);
         pick(sender);
