@@ -363,8 +363,16 @@ std::string DisplaysTried(const std::vector<std::string>& drivers, const std::st
     const char* variable = name == "x11" ? "DISPLAY" : name == "wayland" ? "WAYLAND_DISPLAY" : nullptr;
     if (variable == nullptr) continue;
     const char* value = SDL_getenv(variable);
-    where += (where.empty() ? "" : " or ") + std::string(variable) +
-             (value != nullptr ? "=" + std::string(value) : " (unset)");
+    // Appended piece by piece: GCC 12 at -O3 takes "=" + std::string&& for an
+    // overlapping copy (-Wrestrict).
+    if (!where.empty()) where += " or ";
+    where += variable;
+    if (value != nullptr) {
+      where += '=';
+      where += value;
+    } else {
+      where += " (unset)";
+    }
   }
   if (!asked.empty()) where += (where.empty() ? "" : " with ") + std::string("SDL_VIDEODRIVER=") + asked;
   return where;

@@ -6,7 +6,8 @@
 #  2. cpack -G DEB, and lintian on the package;
 #  3. when root or password-less sudo is at hand: install the package, start the
 #     program from the path its desktop entry gives, under Xvfb, see its window
-#     with the right WM_CLASS and icon, then remove the package again.
+#     with the right WM_CLASS and icon, and on Weston with the same app id, then
+#     remove the package again.
 # Step 3 is skipped, saying so, without root or sudo, when a quillock package is
 # already installed (it is not ours to replace), or with QUILLOCK_SKIP_INSTALL_TEST=1.
 # Usage: tests/install/package_test.sh BUILD_DIR
@@ -186,6 +187,15 @@ sleep 1
 window_shot "$id" "$work/window.png"
 program_stop "installed program"
 [[ ! -s "$xvfb_work/err.txt" ]] || fail "the installed program wrote to stderr: $(cat "$xvfb_work/err.txt")"
+
+# On Wayland alone (Weston nested in the Xvfb) the same name is the app id, as
+# the client's own protocol log shows.
+weston_start 1100x800
+WAYLAND_DEBUG=client program_start env -u DISPLAY "$program"
+weston_find_client 976 662 >/dev/null
+grep -q "set_app_id(\"$app_id\")" "$xvfb_work/err.txt" ||
+  fail "the Wayland window's app id is not $app_id: $(grep -o 'set_app_id([^)]*)' "$xvfb_work/err.txt" || echo none)"
+program_stop "installed program on Wayland"
 
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive dpkg --purge quillock >"$work/remove.log" 2>&1 ||
   fail "the package did not go: $(cat "$work/remove.log")"
