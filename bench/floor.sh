@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Runs the game and its floor programs alternately under one Xvfb and prints, for
+# each, the time to map its window, the time to its first frame, its peak RSS, its
+# idle CPU and its wakeups, as min and median over the runs, then the game's ratio
+# to its floor: the bare window for time and memory, the timer floor for idle CPU.
+#
+# Usage: bench/floor.sh [--runs N] [--settle MS] [--idle MS] [--also NAME=PROGRAM]... [BUILD_DIR]
+#   --runs    runs of each program (default 6)
+#   --settle  wait after the first frame before idle is measured (default 6000)
+#   --idle    length of the idle measurement (default 6000)
+#   --also    one more program to run and compare with the floor, e.g. an older build
+# Needs the floor target built: cmake --build BUILD_DIR --target floor
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+runs=6
+settle=6000
+idle=6000
+extra=()
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --settle) settle=$2; shift 2 ;;
+    --idle) idle=$2; shift 2 ;;
+    --also) extra+=("$2"); shift 2 ;;
+    -h | --help) sed -n '2,12p' "$0"; exit 0 ;;
+    *) break ;;
+  esac
+done
+build=${1:-$root/build}
+probe=$build/bench/window_probe
+for f in "$probe" "$build/bench/floor_window" "$build/bench/floor_timers" "$build/quillock"; do
+  [[ -x $f ]] || { echo "floor.sh: $f is missing; build it with: cmake --build $build --target floor" >&2; exit 1; }
+done
+
+programs=("floor_window=$build/bench/floor_window" "floor_timers=$build/bench/floor_timers" "quillock=$build/quillock")
+programs+=("${extra[@]}")
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -s $work/display ]] && break
+  sleep 0.1
+done
+[[ -s $work/display ]] || { echo "floor.sh: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# The locale decides which Compose table libX11 reads; keep the caller's, or UTF-8.
+export LANG=${LANG:-C.UTF-8}
+
+echo "floor.sh: $runs runs each, settle $settle ms, idle $idle ms, LANG=$LANG, $(nproc) CPUs"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for ((run = 1; run <= runs; run++)); do
+  for entry in "${programs[@]}"; do
+    name=${entry%%=*}
+    line=$("$probe" --settle "$settle" --idle "$idle" -- "${entry#*=}") ||
+      { echo "floor.sh: $name failed in run $run" >&2; exit 1; }
+    echo "$name $line" >>"$work/results"
+  done
+  printf '.' >&2
+done
+echo >&2
+echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+
+names=$(printf '%s\n' "${programs[@]}" | cut -d= -f1 | paste -sd' ')
+awk -v names="$names" '
+  {
+    n = $1; count[n]++
+    for (i = 2; i <= NF; i++) { split($i, kv, "="); v[n, kv[1], count[n]] = kv[2] }
+  }
+  function sorted(n, key, out,   i, j, t, c) {
+    c = count[n]
+    for (i = 1; i <= c; i++) out[i] = v[n, key, i] + 0
+    for (i = 2; i <= c; i++) { t = out[i]; for (j = i - 1; j >= 1 && out[j] > t; j--) out[j + 1] = out[j]; out[j + 1] = t }
+    return c
+  }
+  function minimum(n, key,   s) { sorted(n, key, s); return s[1] }
+  function median(n, key,   s, c) { c = sorted(n, key, s); return c % 2 ? s[(c + 1) / 2] : (s[c / 2] + s[c / 2 + 1]) / 2 }
+  function ratio(a, b) { return b > 0 ? sprintf("%.2fx", a / b) : "-" }
+  BEGIN { split("map_ms frame_ms rss_kb idle_cpu_pct wakeups_per_s", keys, " ") }
+  END {
+    split(names, order, " ")
+    printf "\n%-14s %15s %15s %15s %15s %15s\n", "min / median", "map ms", "first frame ms", "peak RSS MB", "idle CPU %", "wakeups/s"
+    for (p = 1; (n = order[p]) != ""; p++) {
+      printf "%-14s", n
+      for (k = 1; k <= 5; k++) {
+        lo = minimum(n, keys[k]); mid = median(n, keys[k])
+        if (keys[k] == "rss_kb") { lo /= 1024; mid /= 1024 }
+        fmt = keys[k] == "idle_cpu_pct" ? "%7.2f / %-7.2f" : "%7.1f / %-7.1f"
+        printf " " fmt, lo, mid
+      }
+      printf "\n"
+    }
+    printf "\nratio to the floor (min / median): map and first frame against floor_window,\n"
+    printf "peak RSS against floor_window, idle CPU and wakeups against floor_timers\n"
+    for (p = 3; (n = order[p]) != ""; p++) {
+      printf "%-14s", n
+      for (k = 1; k <= 5; k++) {
+        f = k <= 3 ? "floor_window" : "floor_timers"
+        printf " %7s / %-7s", ratio(minimum(n, keys[k]), minimum(f, keys[k])), ratio(median(n, keys[k]), median(f, keys[k]))
+      }
+      printf "\n"
+    }
+  }' "$work/results"
