@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -61,6 +62,28 @@ TKey KeyOf(const SDL_Keysym& key) {
 
 // How long a clipboard manager may take to save what was copied, at exit.
 constexpr int kClipboardHandOverMs = 1000;
+
+// Sets an environment variable for the life of the object, then restores it.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old != nullptr) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 
 class SdlPlatform : public Platform {
  public:
@@ -432,7 +455,15 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
       if (std::getenv(name) == nullptr && setenv(name, appId.c_str(), 0) == 0) classVariables.push_back(name);
     }
   }
-  const int started = SDL_Init(SDL_INIT_VIDEO);
+  int started = 0;
+  {
+    // The game reads keys, never text, so the input method SDL opens on X11 needs
+    // none of the locale's compose sequences; libX11 would parse all half megabyte of
+    // them, a fifth of the start-up. An empty table stands in while SDL starts, and the
+    // user's own setting is back before anything we start (the desktop's opener) runs.
+    ScopedEnv compose("XCOMPOSEFILE", "/dev/null");
+    started = SDL_Init(SDL_INIT_VIDEO);
+  }
   for (const char* name : classVariables) unsetenv(name);
   if (started != 0) {
     std::string reason = SDL_GetError();

@@ -33,10 +33,12 @@ xvfb_start "$work"
 mkdir -p "$work/bin"
 
 # The desktop's opener is ours here: it writes down each argument it is given, one
-# per line, and then the files open in it, as ls sees them when it takes the
-# opener's place (its own reading of the list and the opener's script aside).
+# per line, the compose table it was told to use, and then the files open in it, as
+# ls sees them when it takes the opener's place (its own reading of the list and the
+# opener's script aside).
 cat >"$work/bin/xdg-open" <<EOF_OPENER
 #!/bin/sh
+printf '%s\n' "\${XCOMPOSEFILE-unset}" >"$work/opener-compose.txt"
 for arg in "\$@"; do printf '%s\n' "\$arg" >>"$work/opened.txt"; done
 exec ls -l /proc/self/fd >"$work/opener-fds.txt"
 EOF_OPENER
@@ -62,7 +64,9 @@ grep -q ready "$work/clipboard-manager.log" || fail "the clipboard manager did n
 
 # The desktop libraries keep caches to the end of the process; only our own code is
 # checked for leaks, in the headless tests.
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
+# The game starts SDL with an empty compose table; what it starts must see the user's own.
+user_compose="$work/user.XCompose"
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} XCOMPOSEFILE="$user_compose" program_start "$program"
 id=$(window_wait Quillock)
 window_check_size "$id" $width $height
 read -r x y < <(window_origin "$id")
@@ -113,6 +117,8 @@ done
 inherited=$(awk '$9 ~ /^[0-9]+$/ && $9 > 2 && $11 != "'"$work/bin/xdg-open"'" && $11 !~ "^/proc/[0-9]+/fd$"' \
   "$work/opener-fds.txt")
 [[ -z "$inherited" ]] || fail "the opener inherited files of the game:"$'\n'"$inherited"
+[[ "$(cat "$work/opener-compose.txt")" == "$user_compose" ]] ||
+  fail "the opener saw XCOMPOSEFILE=$(cat "$work/opener-compose.txt"), expected $user_compose"
 
 # Closing the game hands the copied text to the clipboard manager, which then
 # keeps it on the clipboard.
