@@ -2,10 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
-
-#include "toolkit/Bytes.h"
 
 namespace {
 
@@ -28,62 +27,32 @@ Pixel Blend(Pixel dst, TColor color, unsigned alpha) {
 TBitmap::TBitmap(int width, int height, Pixel fill)
     : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fill) {}
 
-TBitmap TBitmap::FromBmp(std::string_view file) {
-  if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') throw std::runtime_error("not a bitmap file");
-  uint32_t offset = ReadU32(file, 10);
-  uint32_t header = ReadU32(file, 14);
-  int32_t width = static_cast<int32_t>(ReadU32(file, 18));
-  int32_t height = static_cast<int32_t>(ReadU32(file, 22));
-  uint16_t bits = ReadU16(file, 28);
-  uint32_t compression = ReadU32(file, 30);
-  if (header != 40 || bits != 24 || compression != 0 || width <= 0 || height <= 0 || width > 8192 || height > 8192)
-    throw std::runtime_error("only 24-bit uncompressed bottom-up bitmaps are read");
-  size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-  if (offset + stride * static_cast<size_t>(height) > file.size()) throw std::runtime_error("bitmap file is truncated");
-  TBitmap bmp(width, height);
-  for (int y = 0; y < height; ++y) {
-    const char* row = file.data() + offset + stride * static_cast<size_t>(height - 1 - y);
-    for (int x = 0; x < width; ++x) {
-      auto b = static_cast<uint8_t>(row[x * 3]);
-      auto g = static_cast<uint8_t>(row[x * 3 + 1]);
-      auto r = static_cast<uint8_t>(row[x * 3 + 2]);
-      bmp.Set(x, y, MakePixel(r, g, b));
-    }
-  }
-  return bmp;
+TBitmap::TBitmap(int width, int height, std::vector<Pixel> pixels)
+    : width_(width), height_(height), pixels_(std::move(pixels)) {
+  if (pixels_.size() != static_cast<size_t>(width) * height) throw std::invalid_argument("wrong number of pixels");
 }
 
-std::string TBitmap::ToBmp() const {
-  size_t stride = (static_cast<size_t>(width_) * 3 + 3) & ~size_t{3};
-  uint32_t imageSize = static_cast<uint32_t>(stride * height_);
-  std::string s;
-  s.reserve(54 + imageSize);
-  s += "BM";
-  PutU32(s, 54 + imageSize);
-  PutU32(s, 0);
-  PutU32(s, 54);
-  PutU32(s, 40);
-  PutU32(s, static_cast<uint32_t>(width_));
-  PutU32(s, static_cast<uint32_t>(height_));
-  PutU16(s, 1);
-  PutU16(s, 24);
-  PutU32(s, 0);
-  PutU32(s, imageSize);
-  PutU32(s, 0);
-  PutU32(s, 0);
-  PutU32(s, 0);
-  PutU32(s, 0);
-  for (int y = height_ - 1; y >= 0; --y) {
-    size_t start = s.size();
-    for (int x = 0; x < width_; ++x) {
-      Pixel p = At(x, y);
-      s.push_back(static_cast<char>(p & 0xFF));
-      s.push_back(static_cast<char>((p >> 8) & 0xFF));
-      s.push_back(static_cast<char>((p >> 16) & 0xFF));
-    }
-    while (s.size() - start < stride) s.push_back(0);
+TBitmap TBitmap::View(int width, int height, const Pixel* pixels, std::shared_ptr<const void> owner) {
+  TBitmap b;
+  b.width_ = width;
+  b.height_ = height;
+  b.view_ = pixels;
+  b.owner_ = std::move(owner);
+  return b;
+}
+
+void TBitmap::Set(int x, int y, Pixel p) {
+  if (view_ != nullptr) {
+    pixels_.assign(view_, view_ + static_cast<size_t>(width_) * height_);
+    view_ = nullptr;
+    owner_.reset();
   }
-  return s;
+  pixels_[static_cast<size_t>(y) * width_ + x] = p;
+}
+
+bool TBitmap::operator==(const TBitmap& other) const {
+  return width_ == other.width_ && height_ == other.height_ &&
+         std::equal(Data(), Data() + static_cast<size_t>(width_) * height_, other.Data());
 }
 
 std::string TBitmap::ToPng() const {
@@ -123,11 +92,7 @@ std::string TBitmap::ToPng() const {
   return png;
 }
 
-TBitmap Surface::ToBitmap() const {
-  TBitmap b(Width, Height);
-  b.Pixels() = Pixels;
-  return b;
-}
+TBitmap Surface::ToBitmap() const { return TBitmap(Width, Height, Pixels); }
 
 void TCanvas::FillRect(TRect r, TColor c) {
   TRect t = r.Offset(origin_.X, origin_.Y).Intersect(clip_);
@@ -144,7 +109,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& bmp, bool transparent) {
   Pixel key = transparent ? bmp.TransparentColor() : 0;
   for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
     int sy = ty - origin_.Y - y;
-    const Pixel* src = &bmp.Pixels()[static_cast<size_t>(sy) * bmp.Width()];
+    const Pixel* src = bmp.Row(sy);
     Pixel* row = &surface_.At(0, ty);
     int sx0 = dst.Left - origin_.X - x;
     if (!transparent) {
@@ -166,7 +131,7 @@ void TCanvas::StretchDraw(TRect r, const TBitmap& bmp, bool transparent) {
   for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
     // Nearest neighbour: target row y takes source row y * srcH / dstH.
     int sy = static_cast<int>(static_cast<long long>(ty - full.Top) * bmp.Height() / full.Height());
-    const Pixel* src = &bmp.Pixels()[static_cast<size_t>(sy) * bmp.Width()];
+    const Pixel* src = bmp.Row(sy);
     Pixel* row = &surface_.At(0, ty);
     for (int tx = dst.Left; tx < dst.Right; ++tx) {
       int sx = static_cast<int>(static_cast<long long>(tx - full.Left) * bmp.Width() / full.Width());

@@ -9,28 +9,30 @@
 
 #include "toolkit/Types.h"
 
-// An in-memory picture: Width x Height pixels, 0x00RRGGBB, top row first.
+// An in-memory picture: Width x Height pixels, 0x00RRGGBB, top row first. Its
+// pixels are its own, or a view of pixels held elsewhere (a picture of the program's
+// resource is used where it lies).
 class TBitmap {
  public:
   TBitmap() = default;
   TBitmap(int width, int height, Pixel fill = 0);
+  TBitmap(int width, int height, std::vector<Pixel> pixels);
+  // Shows width * height pixels at `pixels` without copying them; `owner` keeps them
+  // alive (null for pixels that last as long as the program).
+  static TBitmap View(int width, int height, const Pixel* pixels, std::shared_ptr<const void> owner);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Empty() const { return width_ == 0 || height_ == 0; }
-  Pixel At(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
-  void Set(int x, int y, Pixel p) { pixels_[static_cast<size_t>(y) * width_ + x] = p; }
-  const std::vector<Pixel>& Pixels() const { return pixels_; }
-  std::vector<Pixel>& Pixels() { return pixels_; }
+  const Pixel* Data() const { return view_ != nullptr ? view_ : pixels_.data(); }
+  const Pixel* Row(int y) const { return Data() + static_cast<size_t>(y) * width_; }
+  Pixel At(int x, int y) const { return Row(y)[x]; }
+  // A view takes a copy of its pixels before the first change.
+  void Set(int x, int y, Pixel p);
   // The colour a Transparent image leaves out: its bottom-left pixel.
   Pixel TransparentColor() const { return At(0, height_ - 1); }
-  bool operator==(const TBitmap&) const = default;
+  bool operator==(const TBitmap& other) const;
 
-  // Reads a 24-bit uncompressed bottom-up device-independent bitmap file.
-  // Throws std::runtime_error on anything else.
-  static TBitmap FromBmp(std::string_view file);
-  // Writes the same format (54-byte header, rows padded to 4 bytes).
-  std::string ToBmp() const;
   // Writes a PNG file (for tests and tools).
   std::string ToPng() const;
 
@@ -38,6 +40,8 @@ class TBitmap {
   int width_ = 0;
   int height_ = 0;
   std::vector<Pixel> pixels_;
+  const Pixel* view_ = nullptr;
+  std::shared_ptr<const void> owner_;
 };
 
 // A picture property. Assigning one picture to another copies the graphic;

@@ -1,5 +1,7 @@
 #include "toolkit/Resource.h"
 
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 
 #include "toolkit/Bytes.h"
@@ -57,10 +59,20 @@ int ColorIndex(std::string_view f, const DibPlanes& p, int x, int y) {
 
 }  // namespace
 
+namespace {
+
+constexpr uint32_t kVersion = 2;
+constexpr size_t kDataAlign = 16;
+constexpr size_t kPictureHeader = 16;
+
+size_t AlignedUp(size_t at) { return (at + kDataAlign - 1) & ~(kDataAlign - 1); }
+
+}  // namespace
+
 Resource Resource::Parse(std::string_view blob) {
   Resource r;
   if (blob.empty()) return r;
-  if (blob.size() < 12 || blob.substr(0, 4) != "QRES" || ReadU32(blob, 4) != 1)
+  if (blob.size() < 12 || blob.substr(0, 4) != "QRES" || ReadU32(blob, 4) != kVersion)
     throw std::runtime_error("not a resource pack");
   uint32_t count = ReadU32(blob, 8);
   size_t at = 12;
@@ -73,9 +85,9 @@ Resource Resource::Parse(std::string_view blob) {
     std::string name(blob.substr(at, nameLen));
     at += nameLen;
     uint32_t len = ReadU32(blob, at);
-    at += 4;
-    if (at + len > blob.size()) throw std::runtime_error("resource is truncated");
-    r.entries_.push_back({kind, name, std::string(blob.substr(at, len))});
+    at = AlignedUp(at + 4);
+    if (at > blob.size() || len > blob.size() - at) throw std::runtime_error("resource is truncated");
+    r.entries_.push_back({kind, std::move(name), blob.substr(at, len), nullptr});
     at += len;
   }
   return r;
@@ -83,21 +95,33 @@ Resource Resource::Parse(std::string_view blob) {
 
 std::string Resource::Serialize() const {
   std::string s = "QRES";
-  PutU32(s, 1);
+  PutU32(s, kVersion);
   PutU32(s, static_cast<uint32_t>(entries_.size()));
   for (const Entry& e : entries_) {
     s.push_back(static_cast<char>(e.Kind));
-    s.push_back(static_cast<char>(e.Name.size() & 0xFF));
-    s.push_back(static_cast<char>(e.Name.size() >> 8));
+    PutU16(s, static_cast<uint16_t>(e.Name.size()));
     s += e.Name;
     PutU32(s, static_cast<uint32_t>(e.Data.size()));
+    s.resize(AlignedUp(s.size()), '\0');
     s += e.Data;
   }
   return s;
 }
 
 void Resource::Add(ResourceKind kind, const std::string& name, std::string data) {
-  entries_.push_back({kind, name, std::move(data)});
+  auto storage = std::make_shared<const std::string>(std::move(data));
+  entries_.push_back({kind, name, *storage, storage});
+}
+
+void Resource::AddBitmap(const std::string& name, const TBitmap& bmp) {
+  std::string data;
+  data.reserve(kPictureHeader + static_cast<size_t>(bmp.Width()) * bmp.Height() * 4);
+  PutU32(data, static_cast<uint32_t>(bmp.Width()));
+  PutU32(data, static_cast<uint32_t>(bmp.Height()));
+  data.resize(kPictureHeader, '\0');
+  for (int y = 0; y < bmp.Height(); ++y)
+    for (int x = 0; x < bmp.Width(); ++x) PutU32(data, bmp.At(x, y));
+  Add(ResourceKind::Bitmap, name, std::move(data));
 }
 
 const Resource::Entry* Resource::Find(ResourceKind kind, const std::string& name) const {
@@ -107,11 +131,27 @@ const Resource::Entry* Resource::Find(ResourceKind kind, const std::string& name
 }
 
 std::optional<TPicture> Resource::Picture(const std::string& name) const {
-  auto it = decoded_.find(name);
-  if (it == decoded_.end()) {
+  auto it = pictures_.find(name);
+  if (it == pictures_.end()) {
     const Entry* e = Find(ResourceKind::Bitmap, name);
     if (e == nullptr) return std::nullopt;
-    it = decoded_.emplace(name, std::make_shared<const TBitmap>(TBitmap::FromBmp(e->Data))).first;
+    const std::string_view d = e->Data;
+    if (d.size() < kPictureHeader) throw std::runtime_error("picture " + name + " is truncated");
+    const uint32_t w = ReadU32(d, 0);
+    const uint32_t h = ReadU32(d, 4);
+    if (w == 0 || h == 0 || w > 8192 || h > 8192 || d.size() != kPictureHeader + size_t{w} * h * 4)
+      throw std::runtime_error("picture " + name + " has the wrong size");
+    const char* pixels = d.data() + kPictureHeader;
+    TBitmap bmp;
+    if (std::endian::native == std::endian::little && reinterpret_cast<uintptr_t>(pixels) % alignof(Pixel) == 0) {
+      // The pack holds the painter's own pixels: draw them where they lie.
+      bmp = TBitmap::View(static_cast<int>(w), static_cast<int>(h), reinterpret_cast<const Pixel*>(pixels), e->Storage);
+    } else {
+      std::vector<Pixel> copy(size_t{w} * h);
+      for (size_t i = 0; i < copy.size(); ++i) copy[i] = ReadU32(d, kPictureHeader + 4 * i);
+      bmp = TBitmap(static_cast<int>(w), static_cast<int>(h), std::move(copy));
+    }
+    it = pictures_.emplace(name, std::make_shared<const TBitmap>(std::move(bmp))).first;
   }
   TPicture p;
   p.SetShared(it->second);

@@ -1,9 +1,12 @@
 // The program's one stored resource: layouts, pictures, icons and cursors.
 //
 // Binary form (little-endian):
-//   "QRES" u32 version (1) u32 count
-//   count times: u8 kind, u16 name length, name, u32 data length, data
-// Kinds: 1 layout text, 2 bitmap file (24-bit BMP), 3 icon file (ICO),
+//   "QRES" u32 version (2) u32 count
+//   count times: u8 kind, u16 name length, name, u32 data length, zero bytes up to
+//   the next multiple of 16 from the start of the pack, data
+// Kinds: 1 layout text; 2 picture: u32 width, u32 height, 8 zero bytes, then
+//        width * height u32 pixels 0x00RRGGBB, top row first, in the painter's own
+//        form so that the program draws them where they lie; 3 icon file (ICO);
 //        4 cursor file (CUR).
 #pragma once
 
@@ -25,20 +28,25 @@ class Resource {
   struct Entry {
     ResourceKind Kind;
     std::string Name;
-    std::string Data;
+    std::string_view Data;
+    // Holds Data for an entry added in memory; null for a pack read in place.
+    std::shared_ptr<const std::string> Storage;
   };
 
   Resource() = default;
-  // Throws std::runtime_error on a malformed pack.
+  // Reads a pack in place: the entries, and the pictures taken from them, point into
+  // blob, which must last as long as the program (the built-in resource does). Throws
+  // std::runtime_error on a malformed pack.
   static Resource Parse(std::string_view blob);
   std::string Serialize() const;
 
   void Add(ResourceKind kind, const std::string& name, std::string data);
-  void AddBitmap(const std::string& name, const TBitmap& bmp) { Add(ResourceKind::Bitmap, name, bmp.ToBmp()); }
+  void AddBitmap(const std::string& name, const TBitmap& bmp);
   const std::vector<Entry>& Entries() const { return entries_; }
   const Entry* Find(ResourceKind kind, const std::string& name) const;
 
-  // The decoded picture of a bitmap entry (decoded once, then shared), or nothing.
+  // The picture of a bitmap entry (read once, then shared), or nothing. Throws
+  // std::runtime_error when the entry is not a well-formed picture.
   std::optional<TPicture> Picture(const std::string& name) const;
   std::optional<IconImage> Icon(const std::string& name) const;
   std::optional<CursorImage> Cursor(const std::string& name) const;
@@ -48,7 +56,7 @@ class Resource {
 
  private:
   std::vector<Entry> entries_;
-  mutable std::map<std::string, std::shared_ptr<const TBitmap>> decoded_;
+  mutable std::map<std::string, std::shared_ptr<const TBitmap>> pictures_;
 };
 
 // Icon and cursor files: one 32 x 32 image each.

@@ -893,7 +893,7 @@ int Run(int argc, char** argv) {
   std::map<std::vector<Pixel>, std::string> seen;
   for (const PictureSpec& s : renderer.Specs()) {
     const TBitmap& b = renderer.Get(s.Name);
-    std::vector<Pixel> key = b.Pixels();
+    std::vector<Pixel> key(b.Data(), b.Data() + static_cast<size_t>(b.Width()) * b.Height());
     key.push_back(static_cast<Pixel>(b.Width()));
     auto [it, fresh] = seen.emplace(std::move(key), s.Name);
     if (!fresh) Fail(s.Name + " is identical to " + it->second);

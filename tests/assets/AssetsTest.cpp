@@ -62,9 +62,8 @@ std::string Rgb(Pixel p) {
 TEST(Pictures, EveryPictureHasItsSize) {
   for (const Size& s : kPictures) {
     SCOPED_TRACE(s.Name);
-    const Resource::Entry* e = Res().Find(ResourceKind::Bitmap, s.Name);
-    ASSERT_NE(e, nullptr);
-    TBitmap b = TBitmap::FromBmp(e->Data);
+    ASSERT_NE(Res().Find(ResourceKind::Bitmap, s.Name), nullptr);
+    TBitmap b = Bitmap(s.Name);
     EXPECT_EQ(b.Width(), s.Width);
     EXPECT_EQ(b.Height(), s.Height);
   }

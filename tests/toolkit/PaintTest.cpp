@@ -193,7 +193,6 @@ TEST(Painting, PngOfTheFrameHasTheRightHeader) {
   std::string png = h.drive.Frame().ToBitmap().ToPng();
   ASSERT_GT(png.size(), 33u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
-  EXPECT_EQ(TBitmap::FromBmp(TBitmap(3, 2, kRed).ToBmp()), TBitmap(3, 2, kRed));
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+// The resource pack: what is written is read back, pictures are used where they lie,
+// and a damaged pack or picture is refused.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "toolkit/Resource.h"
+
+namespace {
+
+TBitmap Sample() {
+  TBitmap b(3, 2, MakePixel(10, 20, 30));
+  b.Set(2, 0, MakePixel(255, 0, 128));
+  b.Set(0, 1, MakePixel(1, 2, 3));
+  return b;
+}
+
+Resource SamplePack() {
+  Resource r;
+  r.Add(ResourceKind::Layout, "Main", "object Main: TForm\nend\n");
+  r.AddBitmap("odd", Sample());  // 3 x 2: its pixels end off the 16-byte grid
+  r.AddBitmap("one", TBitmap(1, 1, MakePixel(9, 9, 9)));
+  r.Add(ResourceKind::Cursor, "HAND", std::string("\0\0\2\0", 4));
+  return r;
+}
+
+TEST(ResourcePack, ReadsBackWhatWasWritten) {
+  const std::string blob = SamplePack().Serialize();
+  Resource back = Resource::Parse(blob);
+  ASSERT_EQ(back.Entries().size(), 4u);
+  EXPECT_EQ(back.Find(ResourceKind::Layout, "Main")->Data, "object Main: TForm\nend\n");
+  EXPECT_EQ(back.Find(ResourceKind::Cursor, "HAND")->Data, std::string("\0\0\2\0", 4));
+  EXPECT_EQ(back.Find(ResourceKind::Layout, "HAND"), nullptr);
+  ASSERT_TRUE(back.Picture("odd"));
+  EXPECT_EQ(*back.Picture("odd")->Bitmap(), Sample());
+  EXPECT_EQ(*back.Picture("one")->Bitmap(), TBitmap(1, 1, MakePixel(9, 9, 9)));
+  EXPECT_FALSE(back.Picture("none"));
+}
+
+TEST(ResourcePack, PicturesAreDrawnWhereTheyLieAndShared) {
+  const std::string blob = SamplePack().Serialize();
+  Resource back = Resource::Parse(blob);
+  for (const char* name : {"odd", "one"}) {
+    SCOPED_TRACE(name);
+    const Pixel* pixels = back.Picture(name)->Bitmap()->Data();
+    // Inside the pack, on the 16-byte grid of its data, no copy.
+    const auto* at = reinterpret_cast<const char*>(pixels);
+    ASSERT_GE(at, blob.data());
+    ASSERT_LT(at, blob.data() + blob.size());
+    EXPECT_EQ((at - blob.data()) % 16, 0);
+    EXPECT_EQ(back.Picture(name)->Shared(), back.Picture(name)->Shared());
+  }
+}
+
+TEST(ResourcePack, PicturesOfAPackInMemoryOutliveIt) {
+  std::optional<TPicture> kept;
+  {
+    Resource r = SamplePack();
+    kept = r.Picture("odd");
+  }
+  ASSERT_TRUE(kept && kept->HasGraphic());
+  EXPECT_EQ(*kept->Bitmap(), Sample());
+}
+
+TEST(ResourcePack, ADamagedPackOrPictureIsRefused) {
+  const std::string blob = SamplePack().Serialize();
+  EXPECT_THROW(Resource::Parse(blob.substr(0, blob.size() - 1)), std::runtime_error);
+  EXPECT_THROW(Resource::Parse(blob.substr(0, 20)), std::runtime_error);
+  std::string oldVersion = blob;
+  oldVersion[4] = 1;
+  EXPECT_THROW(Resource::Parse(oldVersion), std::runtime_error);
+  EXPECT_TRUE(Resource::Parse("").Entries().empty());
+
+  // A picture whose header does not match its length.
+  Resource r;
+  std::string data(16 + 4 * 4, '\0');
+  data[0] = 2;  // 2 x 3 claimed, 2 x 2 held
+  data[4] = 3;
+  r.Add(ResourceKind::Bitmap, "short", data);
+  EXPECT_THROW(r.Picture("short"), std::runtime_error);
+  r.Add(ResourceKind::Bitmap, "tiny", std::string(8, '\0'));
+  EXPECT_THROW(r.Picture("tiny"), std::runtime_error);
+}
+
+TEST(ResourcePack, AChangedViewIsACopy) {
+  const std::string blob = SamplePack().Serialize();
+  Resource back = Resource::Parse(blob);
+  TBitmap b = *back.Picture("odd")->Bitmap();
+  b.Set(0, 0, MakePixel(7, 7, 7));
+  EXPECT_EQ(b.At(0, 0), MakePixel(7, 7, 7));
+  EXPECT_EQ(back.Picture("odd")->Bitmap()->At(0, 0), MakePixel(10, 20, 30));
+  EXPECT_EQ(b.At(2, 0), MakePixel(255, 0, 128));
+}
+
+}  // namespace
