@@ -205,7 +205,11 @@ class SdlPlatform : public Platform {
       // The surface went stale (the window was resized or re-created): the next
       // Expose brings a fresh one and a whole repaint.
       surface_ = nullptr;
+      holdsFrame_ = false;
+      return;
     }
+    for (const SDL_Rect& r : shown)
+      if (r.x == 0 && r.y == 0 && r.w == surface_->w && r.h == surface_->h) holdsFrame_ = true;
   }
 
   CursorHandle SystemCursor(TCursor shape) override {
@@ -303,11 +307,16 @@ class SdlPlatform : public Platform {
           SDL_UpdateWindowSurface(window_);
         }
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESTORED:
+            // Uncovered or restored: the surface still holds the whole frame, so it
+            // is shown again as it is, with nothing recomposed.
+            if (holdsFrame_ && surface_ != nullptr && SDL_UpdateWindowSurface(window_) == 0) return std::nullopt;
+            [[fallthrough]];
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The old surface may be gone; the toolkit repaints the whole window.
             surface_ = SDL_GetWindowSurface(window_);
+            holdsFrame_ = false;
             ev.Type = PlatformEvent::Kind::Expose;
             return ev;
           case SDL_WINDOWEVENT_FOCUS_GAINED: ev.Type = PlatformEvent::Kind::Activate; return ev;
@@ -348,6 +357,9 @@ class SdlPlatform : public Platform {
   std::unique_ptr<TextEngine> text_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
+  // The surface holds everything presented since it was made: a whole frame, then
+  // every change on top of it.
+  bool holdsFrame_ = false;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   SDL_Cursor* shown_ = nullptr;

@@ -30,6 +30,24 @@ icon=$(xprop -id "$id" -notype 32c _NET_WM_ICON)
 sleep 1
 window_shot "$id" "$work/window.png"
 
+# Covered by another window and uncovered again, the window shows its frame again.
+# The bottom strip (the logo and the maker's plate) stands still, so it must come
+# back pixel for pixel.
+read -r x y < <(window_origin "$id")
+convert -size ${width}x${height} xc:magenta "$work/cover.png"
+display -geometry "+$x+$y" "$work/cover.png" &
+cover_pid=$!
+timeout 10 xdotool search --sync --onlyvisible --name 'cover\.png' >/dev/null || fail "the covering window did not appear"
+kill "$cover_pid"
+wait "$cover_pid" 2>/dev/null || true
+sleep 0.5
+window_shot "$id" "$work/uncovered.png"
+strip="${width}x70+0+584"
+convert "$work/window.png" -crop "$strip" +repage "$work/strip-before.png"
+convert "$work/uncovered.png" -crop "$strip" +repage "$work/strip-after.png"
+changed=$(compare -metric AE "$work/strip-before.png" "$work/strip-after.png" null: 2>&1 || true)
+[[ "$changed" == 0 ]] || fail "$changed pixels of the bottom strip differ after the window was uncovered"
+
 # Closing the window ends the program at once (SDL turns SIGTERM into the same quit).
 program_stop program
 [[ ! -s "$work/err.txt" ]] || fail "the program wrote to stderr: $(cat "$work/err.txt")"
