@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -50,7 +51,39 @@ class TtfTextEngine : public TextEngine {
     TTF_Quit();
   }
 
+  // A line of text is measured and rendered once and kept while it is in use: a
+  // label repainted as it scrolls or blinks shows the same rendering each time.
   TPoint Measure(std::string_view text, const TFont& font) override {
+    Kept& kept = Keep(text, font);
+    if (!kept.Size) kept.Size = MeasureNow(text, font);
+    return *kept.Size;
+  }
+
+  TextMask Render(std::string_view text, const TFont& font) override {
+    Kept& kept = Keep(text, font);
+    if (!kept.Mask) kept.Mask = RenderNow(text, font);
+    return *kept.Mask;
+  }
+
+ private:
+  struct Kept {
+    std::optional<TPoint> Size;
+    std::optional<TextMask> Mask;
+  };
+  // The colour is not part of a mask, so it is not part of the key.
+  using TextKey = std::tuple<std::string, std::string, int, TFontStyles>;
+
+  Kept& Keep(std::string_view text, const TFont& font) {
+    TextKey key(std::string(text), font.Name, font.PixelHeight(), font.Style);
+    auto it = kept_.find(key);
+    if (it != kept_.end()) return it->second;
+    // Texts come and go (the hint line, a level's title): start afresh now and then
+    // rather than grow.
+    if (kept_.size() >= kKeptTexts) kept_.clear();
+    return kept_[std::move(key)];
+  }
+
+  TPoint MeasureNow(std::string_view text, const TFont& font) {
     TTF_Font* f = Open(font);
     if (f == nullptr) return EstimatedSize(text, Size(font));
     if (text.empty()) return {0, TTF_FontHeight(f)};
@@ -61,7 +94,7 @@ class TtfTextEngine : public TextEngine {
     return {w, h};
   }
 
-  TextMask Render(std::string_view text, const TFont& font) override {
+  TextMask RenderNow(std::string_view text, const TFont& font) {
     TextMask mask;
     TTF_Font* f = Open(font);
     if (f == nullptr || text.empty()) return mask;
@@ -87,7 +120,6 @@ class TtfTextEngine : public TextEngine {
     return mask;
   }
 
- private:
   // The face for a family and style, asked of fontconfig once.
   const FaceChoice& Face(const std::string& family, bool bold, bool italic) {
     auto key = std::make_tuple(family, bold, italic);
@@ -178,6 +210,8 @@ class TtfTextEngine : public TextEngine {
 
   MissingFaceHandler onMissing_;
   std::set<std::string> missing_;  // families already told
+  static constexpr size_t kKeptTexts = 256;
+  std::map<TextKey, Kept> kept_;
   std::map<std::tuple<std::string, bool, bool>, FaceChoice> faces_;
   std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
 };
