@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -127,16 +128,25 @@ void TCanvas::StretchDraw(TRect r, const TBitmap& bmp, bool transparent) {
   if (r.IsEmpty() || bmp.Empty()) return;
   TRect full = r.Offset(origin_.X, origin_.Y);
   TRect dst = full.Intersect(clip_);
+  if (dst.IsEmpty()) return;
   Pixel key = transparent ? bmp.TransparentColor() : 0;
+  // Nearest neighbour: target column x takes source column x * srcW / dstW, and rows
+  // likewise. The columns are worked out once for all rows.
+  std::vector<int> columns(static_cast<size_t>(dst.Width()));
+  for (size_t i = 0; i < columns.size(); ++i)
+    columns[i] = static_cast<int>(static_cast<long long>(dst.Left - full.Left + static_cast<int>(i)) * bmp.Width() /
+                                  full.Width());
   for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
-    // Nearest neighbour: target row y takes source row y * srcH / dstH.
     int sy = static_cast<int>(static_cast<long long>(ty - full.Top) * bmp.Height() / full.Height());
     const Pixel* src = bmp.Row(sy);
-    Pixel* row = &surface_.At(0, ty);
-    for (int tx = dst.Left; tx < dst.Right; ++tx) {
-      int sx = static_cast<int>(static_cast<long long>(tx - full.Left) * bmp.Width() / full.Width());
-      Pixel p = src[sx];
-      if (!transparent || p != key) row[tx] = p;
+    Pixel* row = &surface_.At(dst.Left, ty);
+    if (!transparent) {
+      for (size_t i = 0; i < columns.size(); ++i) row[i] = src[columns[i]];
+      continue;
+    }
+    for (size_t i = 0; i < columns.size(); ++i) {
+      Pixel p = src[columns[i]];
+      if (p != key) row[i] = p;
     }
   }
 }

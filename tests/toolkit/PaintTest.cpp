@@ -188,6 +188,44 @@ TEST(Painting, OnlyWhatChangedIsRecomposed) {
   EXPECT_EQ(h.drive.Frame().Pixels, full.Pixels);
 }
 
+TEST(Painting, StretchingTakesTheNearestSourcePixelWhereverItIsClipped) {
+  // A picture whose every pixel is told apart: column in red, row in green.
+  auto picture = [](int w, int h) {
+    TBitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) b.Set(x, y, MakePixel(x, y, 200));
+    return b;
+  };
+  struct Case {
+    int SrcW, SrcH;
+    TRect Target;  // in canvas coordinates
+    TRect Clip;    // in surface coordinates
+  };
+  const Case cases[] = {
+      {3, 2, {0, 0, 10, 7}, {0, 0, 40, 40}},           // enlarged
+      {12, 9, {0, 0, 5, 4}, {0, 0, 40, 40}},           // shrunk
+      {12, 570 / 30, {2, 3, 37, 22}, {9, 5, 31, 17}},  // clipped on every side
+      {7, 7, {-4, -2, 20, 20}, {0, 0, 40, 40}},        // starting outside the surface
+  };
+  const TPoint origin{3, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.SrcW) + "x" + std::to_string(c.SrcH));
+    const TBitmap bmp = picture(c.SrcW, c.SrcH);
+    Surface s(40, 40);
+    TCanvas canvas(s, origin, c.Clip);
+    canvas.StretchDraw(c.Target, bmp);
+    const TRect full = c.Target.Offset(origin.X, origin.Y);
+    const TRect drawn = full.Intersect(c.Clip).Intersect(s.Bounds());
+    for (int y = 0; y < s.Height; ++y)
+      for (int x = 0; x < s.Width; ++x) {
+        Pixel want = 0;
+        if (drawn.Contains(x, y))
+          want = bmp.At((x - full.Left) * c.SrcW / full.Width(), (y - full.Top) * c.SrcH / full.Height());
+        ASSERT_EQ(s.At(x, y), want) << "at " << x << ", " << y;
+      }
+  }
+}
+
 TEST(Painting, PngOfTheFrameHasTheRightHeader) {
   Harness h(kLayout);
   std::string png = h.drive.Frame().ToBitmap().ToPng();
