@@ -236,8 +236,39 @@ TControl* TWinControl::ControlAtPos(int x, int y) {
   return this;
 }
 
+namespace {
+
+// What is left of the rectangles once `cut` is taken away from them.
+void Subtract(std::vector<TRect>& rects, TRect cut) {
+  std::vector<TRect> left;
+  for (const TRect& r : rects) {
+    if (!r.Overlaps(cut)) {
+      left.push_back(r);
+      continue;
+    }
+    TRect mid{r.Left, std::max(r.Top, cut.Top), r.Right, std::min(r.Bottom, cut.Bottom)};
+    for (TRect piece :
+         {TRect{r.Left, r.Top, r.Right, cut.Top}, TRect{r.Left, cut.Bottom, r.Right, r.Bottom},
+          TRect{mid.Left, mid.Top, cut.Left, mid.Bottom}, TRect{cut.Right, mid.Top, mid.Right, mid.Bottom}})
+      if (!piece.IsEmpty()) left.push_back(piece);
+  }
+  rects.swap(left);
+}
+
+}  // namespace
+
 void TWinControl::Paint(TCanvas& canvas) {
-  canvas.FillRect({0, 0, width_, height_}, Color);
+  // The colour is filled only where no opaque child will paint over it (at most a
+  // few pieces; past that, filling it all is cheaper than keeping count).
+  constexpr size_t kMostPieces = 16;
+  std::vector<TRect> uncovered{
+      TRect{0, 0, width_, height_}.Intersect(canvas.Clip().Offset(-canvas.Origin().X, -canvas.Origin().Y))};
+  for (const TControl* c : children_) {
+    if (uncovered.empty() || uncovered.size() > kMostPieces) break;
+    if (c->Visible() && c->Opaque()) Subtract(uncovered, c->BoundsRect());
+  }
+  if (uncovered.size() > kMostPieces) uncovered = {TRect{0, 0, width_, height_}};
+  for (const TRect& r : uncovered) canvas.FillRect(r, Color);
   auto paintChild = [&canvas](TControl* c) {
     TPoint o = canvas.Origin();
     TRect own = TRect::FromBounds(o.X + c->Left(), o.Y + c->Top(), c->Width(), c->Height());

@@ -109,6 +109,9 @@ class TControl : public TComponent {
   // False for a control drawn from its top-left corner at a size of its own: a
   // change of its width or height then repaints only the strip it uncovers or covers.
   virtual bool PaintDependsOnSize() const { return true; }
+  // True when Paint sets every pixel of the control's rectangle, whatever lay there:
+  // the container then fills only around it.
+  virtual bool Opaque() const { return false; }
   // Draws the control; the canvas origin is the control's top-left corner.
   virtual void Paint(TCanvas& canvas) { (void)canvas; }
 
@@ -167,7 +170,9 @@ class TWinControl : public TControl {
   // Returns this control when no child holds the point.
   TControl* ControlAtPos(int x, int y);
 
+  // Fills its colour where no opaque child covers it, then draws the children.
   void Paint(TCanvas& canvas) override;
+  bool Opaque() const override { return true; }
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
 
   // Keyboard focus.

@@ -66,6 +66,12 @@ void TImage::Paint(TCanvas& canvas) {
     canvas.Draw(0, 0, *bmp, transparent_);
 }
 
+bool TImage::Opaque() const {
+  const TBitmap* bmp = picture_.Bitmap();
+  if (bmp == nullptr || bmp->Empty() || transparent_) return false;
+  return stretch_ || (bmp->Width() >= width_ && bmp->Height() >= height_);
+}
+
 bool TImage::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {
   if (name == "Picture") {
     SetPicture(r.Picture(v));

@@ -29,6 +29,8 @@ class TImage : public TGraphicControl {
 
   void Paint(TCanvas& canvas) override;
   bool PaintDependsOnSize() const override { return stretch_; }
+  // A picture drawn whole over the image's rectangle, with no colour left out.
+  bool Opaque() const override;
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
   void Loaded() override;
 
@@ -65,6 +67,8 @@ class TLabel : public TGraphicControl {
   TAlignment Alignment = TAlignment::taLeftJustify;
 
   void Paint(TCanvas& canvas) override;
+  // A label that is not transparent fills its rectangle before the text.
+  bool Opaque() const override { return !transparent_ && parent_ != nullptr; }
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
   void Loaded() override;
 

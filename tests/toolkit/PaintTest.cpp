@@ -188,6 +188,83 @@ TEST(Painting, OnlyWhatChangedIsRecomposed) {
   EXPECT_EQ(h.drive.Frame().Pixels, full.Pixels);
 }
 
+TEST(Painting, APanelShowsItsColourWhereverNoOpaqueChildCovers) {
+  Harness h(R"(
+object F: TForm
+  ClientWidth = 70
+  ClientHeight = 50
+  Color = clBlack
+  object Back: TPanel
+    Left = 0
+    Top = 0
+    Width = 70
+    Height = 50
+    Color = clGray
+    object Cover: TImage
+      Left = 0
+      Top = 0
+      Width = 20
+      Height = 20
+      Stretch = True
+      Picture = quad2
+    end
+    object Short: TImage
+      Left = 25
+      Top = 0
+      Width = 20
+      Height = 30
+      Picture = red20
+    end
+    object Hidden: TImage
+      Left = 0
+      Top = 22
+      Width = 20
+      Height = 20
+      Stretch = True
+      Visible = False
+      Picture = red20
+    end
+    object See: TImage
+      Left = 50
+      Top = 0
+      AutoSize = True
+      Transparent = True
+      Picture = keyed4
+    end
+    object Words: TLabel
+      Left = 50
+      Top = 30
+      Caption = 'Hi'
+    end
+  end
+end
+)");
+  auto same = [&h] { return h.drive->Frame().Pixels == h.form->RenderAll().Pixels; };
+  const Surface& f = h.drive->Frame();
+  EXPECT_EQ(f.At(0, 0), kRed);
+  EXPECT_EQ(f.At(22, 5), kGray);   // between two pictures
+  EXPECT_EQ(f.At(30, 25), kGray);  // below a picture shorter than its image
+  EXPECT_EQ(f.At(5, 30), kGray);   // under a hidden picture
+  EXPECT_EQ(f.At(50, 3), kGray);   // through a see-through pixel
+  EXPECT_EQ(f.At(51, 1), kBlack);
+  EXPECT_TRUE(same());
+  // Whatever moves, the frame painted piece by piece equals one painted whole.
+  h.form->Get<TImage>("Cover")->Hide();
+  h.drive->Advance(1);
+  EXPECT_EQ(f.At(0, 0), kGray);
+  EXPECT_TRUE(same());
+  h.form->Get<TImage>("Hidden")->Show();
+  h.form->Get<TImage>("Short")->SetBounds(10, 10, 20, 30);
+  h.form->Get<TLabel>("Words")->SetCaption("Hello");
+  h.drive->Advance(1);
+  EXPECT_EQ(f.At(5, 30), kRed);
+  EXPECT_TRUE(same());
+  h.form->Get<TImage>("Short")->SetWidth(5);
+  h.form->Get<TLabel>("Words")->SetTransparent(true);
+  h.drive->Advance(1);
+  EXPECT_TRUE(same());
+}
+
 TEST(Painting, StretchingTakesTheNearestSourcePixelWhereverItIsClipped) {
   // A picture whose every pixel is told apart: column in red, row in green.
   auto picture = [](int w, int h) {
