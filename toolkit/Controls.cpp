@@ -269,18 +269,29 @@ void TWinControl::Paint(TCanvas& canvas) {
   }
   if (uncovered.size() > kMostPieces) uncovered = {TRect{0, 0, width_, height_}};
   for (const TRect& r : uncovered) canvas.FillRect(r, Color);
-  auto paintChild = [&canvas](TControl* c) {
-    TPoint o = canvas.Origin();
-    TRect own = TRect::FromBounds(o.X + c->Left(), o.Y + c->Top(), c->Width(), c->Height());
+  // Graphic children first, then windowed ones, each in layout order. A child whose
+  // part in the clip lies wholly under a later opaque one is not painted at all.
+  std::vector<TControl*> order;
+  for (TControl* c : children_)
+    if (!c->IsWindowed() && c->Visible()) order.push_back(c);
+  for (TControl* c : children_)
+    if (c->IsWindowed() && c->Visible()) order.push_back(c);
+  const TPoint o = canvas.Origin();
+  for (size_t i = 0; i < order.size(); ++i) {
+    TControl* c = order[i];
+    TRect own = c->BoundsRect().Offset(o.X, o.Y);
     TRect clip = own.Intersect(canvas.Clip());
-    if (clip.IsEmpty()) return;
+    if (clip.IsEmpty()) continue;
+    bool hidden = false;
+    for (size_t j = i + 1; j < order.size() && !hidden; ++j) {
+      if (!order[j]->Opaque()) continue;
+      TRect over = order[j]->BoundsRect().Offset(o.X, o.Y);
+      hidden = over.Left <= clip.Left && over.Top <= clip.Top && over.Right >= clip.Right && over.Bottom >= clip.Bottom;
+    }
+    if (hidden) continue;
     TCanvas child = canvas.Within({own.Left, own.Top}, clip);
     c->Paint(child);
-  };
-  for (TControl* c : children_)
-    if (!c->IsWindowed() && c->Visible()) paintChild(c);
-  for (TControl* c : children_)
-    if (c->IsWindowed() && c->Visible()) paintChild(c);
+  }
 }
 
 bool TWinControl::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {

@@ -265,6 +265,66 @@ end
   EXPECT_TRUE(same());
 }
 
+TEST(Painting, AChildUnderAnOpaqueOneShowsAgainWhenThatGoes) {
+  Harness h(R"(
+object F: TForm
+  ClientWidth = 60
+  ClientHeight = 30
+  Color = clBlack
+  object Under: TImage
+    Left = 0
+    Top = 0
+    AutoSize = True
+    Picture = red20
+  end
+  object Over: TImage
+    Left = 0
+    Top = 0
+    Width = 20
+    Height = 20
+    Stretch = True
+    Picture = quad2
+  end
+  object Below: TImage
+    Left = 30
+    Top = 0
+    AutoSize = True
+    Picture = red20
+  end
+  object Lid: TPanel
+    Left = 30
+    Top = 0
+    Width = 10
+    Height = 10
+    Color = clGreen
+  end
+end
+)");
+  auto same = [&h] { return h.drive->Frame().Pixels == h.form->RenderAll().Pixels; };
+  const Surface& f = h.drive->Frame();
+  EXPECT_EQ(f.At(1, 1), kRed);  // the top-left quadrant of the picture on top
+  EXPECT_EQ(f.At(15, 15), kYellow);
+  EXPECT_EQ(f.At(32, 2), ToPixel(clGreen));
+  EXPECT_EQ(f.At(45, 15), kRed);
+  // A repaint inside the picture on top skips the one under it, and looks the same.
+  h.form->InvalidateWindowRect({0, 0, 10, 10});
+  h.drive->Advance(1);
+  EXPECT_TRUE(same());
+  h.form->Get<TImage>("Over")->Hide();
+  h.drive->Advance(1);
+  EXPECT_EQ(f.At(15, 15), kRed);
+  EXPECT_TRUE(same());
+  h.form->Get<TPanel>("Lid")->Hide();
+  h.drive->Advance(1);
+  EXPECT_EQ(f.At(32, 2), kRed);
+  EXPECT_TRUE(same());
+  h.form->Get<TImage>("Over")->Show();
+  h.form->Get<TImage>("Over")->SetWidth(10);  // covers only half of what lies below
+  h.drive->Advance(1);
+  EXPECT_EQ(f.At(15, 15), kRed);
+  EXPECT_TRUE(same());
+}
+
 TEST(Painting, StretchingTakesTheNearestSourcePixelWhereverItIsClipped) {
   // A picture whose every pixel is told apart: column in red, row in green.
   auto picture = [](int w, int h) {
