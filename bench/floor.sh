@@ -55,6 +55,9 @@ export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 # The locale decides which Compose table libX11 reads; keep the caller's, or UTF-8.
 export LANG=${LANG:-C.UTF-8}
+# Idle means untouched: the pointer Xvfb puts in the middle of the screen would lie
+# on the game's cards and light them.
+xdotool mousemove 0 0
 
 echo "floor.sh: $runs runs each, settle $settle ms, idle $idle ms, LANG=$LANG, $(nproc) CPUs"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"

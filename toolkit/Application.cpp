@@ -62,7 +62,7 @@ void TApplication::Dispatch(const PlatformEvent& ev) {
 
 std::vector<TRect> TApplication::PaintPending() {
   if (!shown_ || mainForm_ == nullptr) return {};
-  std::vector<TRect> rects = mainForm_->PaintDirty();
+  std::vector<TRect> rects = mainForm_->PaintDirty(platform_->FrameBuffer());
   if (!rects.empty()) platform_->Present(mainForm_->Frame(), rects);
   return rects;
 }

@@ -156,19 +156,25 @@ void TForm::InvalidateAll() {
   if (width_ > 0 && height_ > 0) dirty_.push_back({0, 0, width_, height_});
 }
 
-void TForm::ComposeRect(TRect r) {
-  TCanvas canvas(frame_, {0, 0}, r, RunningText());
+void TForm::ComposeRect(PixelView target, TRect r) {
+  TCanvas canvas(target, {0, 0}, r, RunningText());
   Paint(canvas);
 }
 
-std::vector<TRect> TForm::PaintDirty() {
-  if (frame_.Width != width_ || frame_.Height != height_) {
-    frame_ = Surface(width_, height_);
+std::vector<TRect> TForm::PaintDirty(PixelView target) {
+  if (target.Empty() || target.Width < width_ || target.Height < height_) {
+    if (frame_.Width != width_ || frame_.Height != height_) frame_ = Surface(width_, height_);
+    target = frame_.View();
+  } else if (!frame_.Pixels.empty()) {
+    frame_ = Surface();  // the window lends its own pixels: no second frame is kept
+  }
+  if (target != composed_) {
+    composed_ = target;
     InvalidateAll();
   }
   std::vector<TRect> painted;
   painted.swap(dirty_);
-  for (const TRect& r : painted) ComposeRect(r);
+  for (const TRect& r : painted) ComposeRect(target, r);
   return painted;
 }
 

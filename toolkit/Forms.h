@@ -76,10 +76,12 @@ class TForm : public TWinControl {
   void InvalidateAll();
   // The rectangles waiting to be repainted, merged.
   const std::vector<TRect>& DirtyRegion() const { return dirty_; }
-  // Recomposes the dirty region into the frame; returns what was redrawn. Painting
-  // needs the application's text engine.
-  std::vector<TRect> PaintDirty();
-  const Surface& Frame() const { return frame_; }
+  // Recomposes the dirty region into `target` (the window's own pixels) or, when that
+  // is empty or too small, into a frame of the form's own; returns what was redrawn.
+  // A new target is composed whole. Painting needs the application's text engine.
+  std::vector<TRect> PaintDirty(PixelView target = {});
+  // The pixels last composed into.
+  const PixelView& Frame() const { return composed_; }
   // Draws the whole window into a fresh surface, ignoring the dirty region.
   Surface RenderAll();
 
@@ -171,7 +173,7 @@ class TForm : public TWinControl {
   TApplication& RunningApplication() const;
   TextEngine& RunningText() const;
   void UpdateCursor(int x, int y);
-  void ComposeRect(TRect r);
+  void ComposeRect(PixelView target, TRect r);
   void PaintPopup(TCanvas& canvas);
   int PopupItemAt(int x, int y) const;
   // The focused push button, if it can take a key.
@@ -181,6 +183,7 @@ class TForm : public TWinControl {
 
   TApplication* application_ = nullptr;
   Surface frame_;
+  PixelView composed_;
   std::vector<TRect> dirty_;
   std::map<std::string, BoundHandler> handlers_;
   std::map<std::string, std::function<bool(TComponent*)>> fields_;

@@ -99,7 +99,7 @@ void TCanvas::FillRect(TRect r, TColor c) {
   TRect t = r.Offset(origin_.X, origin_.Y).Intersect(clip_);
   Pixel p = ToPixel(c);
   for (int y = t.Top; y < t.Bottom; ++y) {
-    Pixel* row = &surface_.At(0, y);
+    Pixel* row = &target_.At(0, y);
     std::fill(row + t.Left, row + t.Right, p);
   }
 }
@@ -111,7 +111,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& bmp, bool transparent) {
   for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
     int sy = ty - origin_.Y - y;
     const Pixel* src = bmp.Row(sy);
-    Pixel* row = &surface_.At(0, ty);
+    Pixel* row = &target_.At(0, ty);
     int sx0 = dst.Left - origin_.X - x;
     if (!transparent) {
       std::memcpy(row + dst.Left, src + sx0, static_cast<size_t>(dst.Width()) * sizeof(Pixel));
@@ -139,7 +139,7 @@ void TCanvas::StretchDraw(TRect r, const TBitmap& bmp, bool transparent) {
   for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
     int sy = static_cast<int>(static_cast<long long>(ty - full.Top) * bmp.Height() / full.Height());
     const Pixel* src = bmp.Row(sy);
-    Pixel* row = &surface_.At(dst.Left, ty);
+    Pixel* row = &target_.At(dst.Left, ty);
     if (!transparent) {
       for (size_t i = 0; i < columns.size(); ++i) row[i] = src[columns[i]];
       continue;
@@ -159,7 +159,7 @@ void TCanvas::DottedRect(TRect r, TColor c) {
   auto dot = [&](int x, int y) {
     int sx = x + origin_.X;
     int sy = y + origin_.Y;
-    if (clip_.Contains(sx, sy) && ((x + y) & 1) == 0) surface_.At(sx, sy) = p;
+    if (clip_.Contains(sx, sy) && ((x + y) & 1) == 0) target_.At(sx, sy) = p;
   };
   for (int x = r.Left; x < r.Right; ++x) {
     dot(x, r.Top);
@@ -180,7 +180,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font) {
     for (int tx = dst.Left; tx < dst.Right; ++tx) {
       int mx = tx - origin_.X - x;
       unsigned a = mask.Alpha[static_cast<size_t>(my) * mask.Width + mx];
-      if (a != 0) surface_.At(tx, ty) = Blend(surface_.At(tx, ty), font.Color, a);
+      if (a != 0) target_.At(tx, ty) = Blend(target_.At(tx, ty), font.Color, a);
     }
   }
 }

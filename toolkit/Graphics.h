@@ -89,7 +89,20 @@ class TextEngine {
   virtual TextMask Render(std::string_view text, const TFont& font) = 0;
 };
 
-// The window's frame: what the painter draws into and the backends present.
+// Pixels held elsewhere that the painter draws into: Width x Height, rows Stride
+// pixels apart.
+struct PixelView {
+  Pixel* Data = nullptr;
+  int Width = 0;
+  int Height = 0;
+  int Stride = 0;
+  bool Empty() const { return Data == nullptr || Width <= 0 || Height <= 0; }
+  Pixel& At(int x, int y) const { return Data[static_cast<size_t>(y) * Stride + x]; }
+  TRect Bounds() const { return {0, 0, Width, Height}; }
+  bool operator==(const PixelView&) const = default;
+};
+
+// A frame of its own: what the painter draws into when the backend lends none.
 struct Surface {
   int Width = 0;
   int Height = 0;
@@ -101,16 +114,19 @@ struct Surface {
   Pixel& At(int x, int y) { return Pixels[static_cast<size_t>(y) * Width + x]; }
   TBitmap ToBitmap() const;
   TRect Bounds() const { return {0, 0, Width, Height}; }
+  PixelView View() { return {Pixels.data(), Width, Height, Width}; }
 };
 
 // Drawing onto a surface at an origin, clipped, with the text engine of the window
 // it paints. All coordinates are local to the origin; the clip is in surface coordinates.
 class TCanvas {
  public:
+  TCanvas(PixelView target, TPoint origin, TRect clip, TextEngine& text)
+      : target_(target), origin_(origin), clip_(clip.Intersect(target.Bounds())), text_(text) {}
   TCanvas(Surface& surface, TPoint origin, TRect clip, TextEngine& text)
-      : surface_(surface), origin_(origin), clip_(clip.Intersect(surface.Bounds())), text_(text) {}
-  // The same surface and text engine at another origin and clip.
-  TCanvas Within(TPoint origin, TRect clip) const { return TCanvas(surface_, origin, clip, text_); }
+      : TCanvas(surface.View(), origin, clip, text) {}
+  // The same pixels and text engine at another origin and clip.
+  TCanvas Within(TPoint origin, TRect clip) const { return TCanvas(target_, origin, clip, text_); }
 
   TPoint Origin() const { return origin_; }
   TRect Clip() const { return clip_; }
@@ -128,7 +144,7 @@ class TCanvas {
   void DottedRect(TRect r, TColor c);
 
  private:
-  Surface& surface_;
+  PixelView target_;
   TPoint origin_;
   TRect clip_;
   TextEngine& text_;

@@ -26,13 +26,14 @@ void HeadlessPlatform::OpenWindow(const WindowSpec& request) {
   frame_ = Surface(request.ClientWidth, request.ClientHeight);
 }
 
-void HeadlessPlatform::Present(const Surface& frame, const std::vector<TRect>& rects) {
-  if (frame_.Width != frame.Width || frame_.Height != frame.Height) frame_ = Surface(frame.Width, frame.Height);
-  for (const TRect& r : rects)
-    for (int y = r.Top; y < r.Bottom; ++y)
-      std::copy(&frame.Pixels[static_cast<size_t>(y) * frame.Width + r.Left],
-                &frame.Pixels[static_cast<size_t>(y) * frame.Width + r.Right],
-                &frame_.Pixels[static_cast<size_t>(y) * frame.Width + r.Left]);
+void HeadlessPlatform::Present(const PixelView& frame, const std::vector<TRect>& rects) {
+  if (frame.Data != frame_.Pixels.data()) {
+    // Composed apart: copy what is shown.
+    if (frame_.Width != frame.Width || frame_.Height != frame.Height) frame_ = Surface(frame.Width, frame.Height);
+    for (const TRect& r : rects)
+      for (int y = r.Top; y < r.Bottom; ++y)
+        std::copy(&frame.At(r.Left, y), &frame.At(r.Left, y) + r.Width(), &frame_.At(r.Left, y));
+  }
   lastPresented_ = rects;
 }
 

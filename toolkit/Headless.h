@@ -21,7 +21,9 @@ class HeadlessPlatform : public Platform {
   std::optional<PlatformEvent> WaitEvent(int64_t deadlineMs) override;
   std::vector<PlatformEvent> QueuedEvents() override;
   void OpenWindow(const WindowSpec& request) override;
-  void Present(const Surface& frame, const std::vector<TRect>& rects) override;
+  // The frame below is composed in place, as in a real window.
+  PixelView FrameBuffer() override { return windowOpen_ ? frame_.View() : PixelView{}; }
+  void Present(const PixelView& frame, const std::vector<TRect>& rects) override;
   CursorHandle SystemCursor(TCursor shape) override;
   CursorHandle CreateCursor(const CursorImage& image) override;
   void ShowCursor(CursorHandle cursor) override { cursor_ = cursor; }
@@ -45,7 +47,7 @@ class HeadlessPlatform : public Platform {
   const std::vector<CursorImage>& CreatedCursors() const { return cursors_; }
   const WindowSpec& Window() const { return window_; }
   bool WindowOpen() const { return windowOpen_; }
-  // The frame as last presented.
+  // The window's frame as last presented.
   const Surface& Frame() const { return frame_; }
   const std::vector<TRect>& LastPresented() const { return lastPresented_; }
 

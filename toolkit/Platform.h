@@ -79,8 +79,14 @@ class Platform {
   virtual std::vector<PlatformEvent> QueuedEvents() = 0;
 
   virtual void OpenWindow(const WindowSpec& request) = 0;
-  // Shows the given rectangles of the frame (client coordinates).
-  virtual void Present(const Surface& frame, const std::vector<TRect>& rects) = 0;
+  // The pixels of the window itself, when the platform can lend them for composing
+  // the frame in place: they keep what was drawn there, and when they are lost (the
+  // window was resized or re-created) an Expose follows. Empty when it cannot; the
+  // frame is then composed apart and Present copies it.
+  virtual PixelView FrameBuffer() { return {}; }
+  // Shows the given rectangles of the frame (client coordinates), which is the frame
+  // buffer or a frame composed apart.
+  virtual void Present(const PixelView& frame, const std::vector<TRect>& rects) = 0;
 
   // Standard shapes: crDefault/crArrow and crHandPoint.
   virtual CursorHandle SystemCursor(TCursor shape) = 0;

@@ -179,28 +179,39 @@ class SdlPlatform : public Platform {
     }
   }
 
-  void Present(const Surface& frame, const std::vector<TRect>& rects) override {
+  // Our pixels are 0x00RRGGBB words, SDL's XRGB8888. A window surface of that form
+  // (the usual one on X11) is composed in place; any other gets a converted copy.
+  PixelView FrameBuffer() override {
+    if (window_ == nullptr) return {};
+    if (surface_ == nullptr) surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ == nullptr || SDL_MUSTLOCK(surface_) || surface_->format->format != SDL_PIXELFORMAT_RGB888 ||
+        surface_->pitch % 4 != 0)
+      return {};
+    return {static_cast<Pixel*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
+  }
+
+  void Present(const PixelView& frame, const std::vector<TRect>& rects) override {
     SayMissingFaces();
     if (window_ == nullptr || rects.empty()) return;
     if (surface_ == nullptr) surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr) return;
     TRect bounds{0, 0, std::min(frame.Width, surface_->w), std::min(frame.Height, surface_->h)};
+    const bool inPlace = frame.Data == surface_->pixels;
     std::vector<SDL_Rect> shown;
     shown.reserve(rects.size());
-    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    if (!inPlace && SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
     for (const TRect& r : rects) {
       TRect c = r.Intersect(bounds);
       if (c.IsEmpty()) continue;
-      // Our pixels are 0x00RRGGBB words, SDL's XRGB8888; SDL converts to whatever
-      // the window surface holds.
-      const auto* src = frame.Pixels.data() + static_cast<size_t>(c.Top) * frame.Width + c.Left;
-      auto* dst = static_cast<Uint8*>(surface_->pixels) + static_cast<size_t>(c.Top) * surface_->pitch +
-                  static_cast<size_t>(c.Left) * surface_->format->BytesPerPixel;
-      SDL_ConvertPixels(c.Width(), c.Height(), SDL_PIXELFORMAT_RGB888, src, frame.Width * 4, surface_->format->format,
-                        dst, surface_->pitch);
+      if (!inPlace) {
+        auto* dst = static_cast<Uint8*>(surface_->pixels) + static_cast<size_t>(c.Top) * surface_->pitch +
+                    static_cast<size_t>(c.Left) * surface_->format->BytesPerPixel;
+        SDL_ConvertPixels(c.Width(), c.Height(), SDL_PIXELFORMAT_RGB888, &frame.At(c.Left, c.Top), frame.Stride * 4,
+                          surface_->format->format, dst, surface_->pitch);
+      }
       shown.push_back(SDL_Rect{c.Left, c.Top, c.Width(), c.Height()});
     }
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    if (!inPlace && SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
     if (!shown.empty() && SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size())) != 0) {
       // The surface went stale (the window was resized or re-created): the next
       // Expose brings a fresh one and a whole repaint.

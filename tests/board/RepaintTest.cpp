@@ -51,5 +51,5 @@ TEST_F(RepaintTest, ShrinkingStickDirtiesOnlyTheStripItGivesUp) {
   // Repainting only that much leaves the same frame as drawing everything.
   app.PaintPending();
   const Surface whole = Form().RenderAll();
-  EXPECT_TRUE(Form().Frame().Pixels == whole.Pixels);
+  EXPECT_TRUE(drive.Frame().Pixels == whole.Pixels);
 }
