@@ -63,7 +63,7 @@ namespace {
 
 constexpr uint32_t kVersion = 2;
 constexpr size_t kDataAlign = 16;
-constexpr size_t kPictureHeader = 16;
+constexpr uint32_t kLargestSide = 8192;
 
 size_t AlignedUp(size_t at) { return (at + kDataAlign - 1) & ~(kDataAlign - 1); }
 
@@ -84,11 +84,15 @@ Resource Resource::Parse(std::string_view blob) {
     if (at + nameLen > blob.size()) throw std::runtime_error("resource is truncated");
     std::string name(blob.substr(at, nameLen));
     at += nameLen;
-    uint32_t len = ReadU32(blob, at);
-    at = AlignedUp(at + 4);
-    if (at > blob.size() || len > blob.size() - at) throw std::runtime_error("resource is truncated");
-    r.entries_.push_back({kind, std::move(name), blob.substr(at, len), nullptr});
-    at += len;
+    uint32_t offset = ReadU32(blob, at);
+    uint32_t len = ReadU32(blob, at + 4);
+    uint32_t width = ReadU32(blob, at + 8);
+    uint32_t height = ReadU32(blob, at + 12);
+    at += 16;
+    if (offset > blob.size() || len > blob.size() - offset) throw std::runtime_error("resource is truncated");
+    if (width > kLargestSide || height > kLargestSide) throw std::runtime_error("picture " + name + " is too large");
+    r.entries_.push_back(
+        {kind, std::move(name), blob.substr(offset, len), nullptr, static_cast<int>(width), static_cast<int>(height)});
   }
   return r;
 }
@@ -97,11 +101,20 @@ std::string Resource::Serialize() const {
   std::string s = "QRES";
   PutU32(s, kVersion);
   PutU32(s, static_cast<uint32_t>(entries_.size()));
+  size_t indexSize = 0;
+  for (const Entry& e : entries_) indexSize += 3 + e.Name.size() + 16;
+  size_t offset = AlignedUp(s.size() + indexSize);
   for (const Entry& e : entries_) {
     s.push_back(static_cast<char>(e.Kind));
     PutU16(s, static_cast<uint16_t>(e.Name.size()));
     s += e.Name;
+    PutU32(s, static_cast<uint32_t>(offset));
     PutU32(s, static_cast<uint32_t>(e.Data.size()));
+    PutU32(s, static_cast<uint32_t>(e.Width));
+    PutU32(s, static_cast<uint32_t>(e.Height));
+    offset = AlignedUp(offset + e.Data.size());
+  }
+  for (const Entry& e : entries_) {
     s.resize(AlignedUp(s.size()), '\0');
     s += e.Data;
   }
@@ -115,13 +128,12 @@ void Resource::Add(ResourceKind kind, const std::string& name, std::string data)
 
 void Resource::AddBitmap(const std::string& name, const TBitmap& bmp) {
   std::string data;
-  data.reserve(kPictureHeader + static_cast<size_t>(bmp.Width()) * bmp.Height() * 4);
-  PutU32(data, static_cast<uint32_t>(bmp.Width()));
-  PutU32(data, static_cast<uint32_t>(bmp.Height()));
-  data.resize(kPictureHeader, '\0');
+  data.reserve(static_cast<size_t>(bmp.Width()) * bmp.Height() * 4);
   for (int y = 0; y < bmp.Height(); ++y)
     for (int x = 0; x < bmp.Width(); ++x) PutU32(data, bmp.At(x, y));
   Add(ResourceKind::Bitmap, name, std::move(data));
+  entries_.back().Width = bmp.Width();
+  entries_.back().Height = bmp.Height();
 }
 
 const Resource::Entry* Resource::Find(ResourceKind kind, const std::string& name) const {
@@ -136,20 +148,17 @@ std::optional<TPicture> Resource::Picture(const std::string& name) const {
     const Entry* e = Find(ResourceKind::Bitmap, name);
     if (e == nullptr) return std::nullopt;
     const std::string_view d = e->Data;
-    if (d.size() < kPictureHeader) throw std::runtime_error("picture " + name + " is truncated");
-    const uint32_t w = ReadU32(d, 0);
-    const uint32_t h = ReadU32(d, 4);
-    if (w == 0 || h == 0 || w > 8192 || h > 8192 || d.size() != kPictureHeader + size_t{w} * h * 4)
-      throw std::runtime_error("picture " + name + " has the wrong size");
-    const char* pixels = d.data() + kPictureHeader;
+    const auto w = static_cast<size_t>(e->Width);
+    const auto h = static_cast<size_t>(e->Height);
+    if (w == 0 || h == 0 || d.size() != w * h * 4) throw std::runtime_error("picture " + name + " has the wrong size");
     TBitmap bmp;
-    if (std::endian::native == std::endian::little && reinterpret_cast<uintptr_t>(pixels) % alignof(Pixel) == 0) {
+    if (std::endian::native == std::endian::little && reinterpret_cast<uintptr_t>(d.data()) % alignof(Pixel) == 0) {
       // The pack holds the painter's own pixels: draw them where they lie.
-      bmp = TBitmap::View(static_cast<int>(w), static_cast<int>(h), reinterpret_cast<const Pixel*>(pixels), e->Storage);
+      bmp = TBitmap::View(e->Width, e->Height, reinterpret_cast<const Pixel*>(d.data()), e->Storage);
     } else {
-      std::vector<Pixel> copy(size_t{w} * h);
-      for (size_t i = 0; i < copy.size(); ++i) copy[i] = ReadU32(d, kPictureHeader + 4 * i);
-      bmp = TBitmap(static_cast<int>(w), static_cast<int>(h), std::move(copy));
+      std::vector<Pixel> copy(w * h);
+      for (size_t i = 0; i < copy.size(); ++i) copy[i] = ReadU32(d, 4 * i);
+      bmp = TBitmap(e->Width, e->Height, std::move(copy));
     }
     it = pictures_.emplace(name, std::make_shared<const TBitmap>(std::move(bmp))).first;
   }

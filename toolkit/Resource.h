@@ -2,12 +2,14 @@
 //
 // Binary form (little-endian):
 //   "QRES" u32 version (2) u32 count
-//   count times: u8 kind, u16 name length, name, u32 data length, zero bytes up to
-//   the next multiple of 16 from the start of the pack, data
-// Kinds: 1 layout text; 2 picture: u32 width, u32 height, 8 zero bytes, then
-//        width * height u32 pixels 0x00RRGGBB, top row first, in the painter's own
-//        form so that the program draws them where they lie; 3 icon file (ICO);
-//        4 cursor file (CUR).
+//   an index, count times: u8 kind, u16 name length, name, u32 offset, u32 length,
+//     u32 width, u32 height (a picture's size, 0 for the other kinds)
+//   then each entry's data at its offset from the start of the pack, a multiple of 16
+// Kinds: 1 layout text; 2 picture: width * height u32 pixels 0x00RRGGBB, top row
+//        first, in the painter's own form so that the program draws them where they
+//        lie; 3 icon file (ICO); 4 cursor file (CUR).
+// Everything the program looks up is in the index, so a picture's pages are read
+// only when it is drawn.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,8 @@ class Resource {
     std::string_view Data;
     // Holds Data for an entry added in memory; null for a pack read in place.
     std::shared_ptr<const std::string> Storage;
+    int Width = 0;  // of a picture
+    int Height = 0;
   };
 
   Resource() = default;

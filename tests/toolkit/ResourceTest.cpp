@@ -72,15 +72,17 @@ TEST(ResourcePack, ADamagedPackOrPictureIsRefused) {
   EXPECT_THROW(Resource::Parse(oldVersion), std::runtime_error);
   EXPECT_TRUE(Resource::Parse("").Entries().empty());
 
-  // A picture whose header does not match its length.
+  // A picture whose size does not match its pixels.
   Resource r;
-  std::string data(16 + 4 * 4, '\0');
-  data[0] = 2;  // 2 x 3 claimed, 2 x 2 held
-  data[4] = 3;
-  r.Add(ResourceKind::Bitmap, "short", data);
-  EXPECT_THROW(r.Picture("short"), std::runtime_error);
-  r.Add(ResourceKind::Bitmap, "tiny", std::string(8, '\0'));
-  EXPECT_THROW(r.Picture("tiny"), std::runtime_error);
+  r.Add(ResourceKind::Bitmap, "unsized", std::string(16, '\0'));
+  EXPECT_THROW(r.Picture("unsized"), std::runtime_error);
+  std::string resized = SamplePack().Serialize();
+  const size_t at = resized.find("odd") + 3 + 8;  // the index's width of "odd"
+  ASSERT_EQ(resized[at], 3);
+  resized[at] = 4;
+  Resource back = Resource::Parse(resized);
+  EXPECT_THROW(back.Picture("odd"), std::runtime_error);
+  EXPECT_TRUE(back.Picture("one"));
 }
 
 TEST(ResourcePack, AChangedViewIsACopy) {
