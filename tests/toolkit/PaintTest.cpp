@@ -363,6 +363,41 @@ TEST(Painting, StretchingTakesTheNearestSourcePixelWhereverItIsClipped) {
   }
 }
 
+// A backend that cannot lend the window's pixels, as with some window surfaces.
+class NoBufferPlatform : public HeadlessPlatform {
+ public:
+  PixelView FrameBuffer() override { return {}; }
+};
+
+TEST(Painting, TheFrameIsComposedInTheWindowOrApartAndShownTheSame) {
+  std::vector<TRect> shownLent;
+  {
+    Harness lent(kLayout);
+    EXPECT_EQ(lent.form->Frame().Data, lent.platform.Frame().Pixels.data());
+    lent.form->Get<TImage>("Sized")->SetWidth(7);
+    lent.form->Get<TPanel>("Box")->Hide();
+    lent.drive->Advance(1);
+    shownLent = lent.platform.LastPresented();
+  }
+  NoBufferPlatform platform;
+  TApplication app;
+  app.Initialize(platform);
+  LogForm* form = nullptr;
+  app.CreateForm(form);
+  Resource pictures = FixturePictures();
+  form->LoadLayout(kLayout, pictures);
+  HeadlessDriver drive(platform, app);
+  drive.Start();
+  EXPECT_NE(form->Frame().Data, platform.Frame().Pixels.data());
+  EXPECT_EQ(drive.Frame().Pixels, form->RenderAll().Pixels);
+  // Only what changed is copied over, and the window shows the whole frame.
+  form->Get<TImage>("Sized")->SetWidth(7);
+  form->Get<TPanel>("Box")->Hide();
+  drive.Advance(1);
+  EXPECT_EQ(platform.LastPresented(), shownLent);
+  EXPECT_EQ(drive.Frame().Pixels, form->RenderAll().Pixels);
+}
+
 TEST(Painting, PngOfTheFrameHasTheRightHeader) {
   Harness h(kLayout);
   std::string png = h.drive.Frame().ToBitmap().ToPng();
