@@ -321,8 +321,10 @@ class SdlPlatform : public Platform {
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESTORED:
             // Uncovered or restored: the surface still holds the whole frame, so it
-            // is shown again as it is, with nothing recomposed.
-            if (holdsFrame_ && surface_ != nullptr && SDL_UpdateWindowSurface(window_) == 0) return std::nullopt;
+            // is shown again as it is (on Wayland that was done just above), with
+            // nothing recomposed.
+            if (holdsFrame_ && surface_ != nullptr && (wayland_ || SDL_UpdateWindowSurface(window_) == 0))
+              return std::nullopt;
             [[fallthrough]];
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The old surface may be gone; the toolkit repaints the whole window.
@@ -478,14 +480,19 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
       if (std::getenv(name) == nullptr && setenv(name, appId.c_str(), 0) == 0) classVariables.push_back(name);
     }
   }
-  int started = 0;
-  {
-    // The game reads keys, never text, so the input method SDL opens on X11 needs
-    // none of the locale's compose sequences; libX11 would parse all half megabyte of
-    // them, a fifth of the start-up. An empty table stands in while SDL starts, and the
-    // user's own setting is back before anything we start (the desktop's opener) runs.
-    ScopedEnv compose("XCOMPOSEFILE", "/dev/null");
+  // Each desktop in turn, as SDL would try them. The game reads keys, never text, so
+  // the input method SDL opens on X11 needs none of the locale's compose sequences;
+  // libX11 would parse all half megabyte of them, a fifth of the start-up. An empty
+  // table stands in while SDL starts there (not on Wayland, whose keyboard library
+  // refuses an empty one), and the user's own setting is back before anything we
+  // start (the desktop's opener) runs.
+  int started = -1;
+  for (const std::string& name : drivers) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
+    std::optional<ScopedEnv> compose;
+    if (name == "x11") compose.emplace("XCOMPOSEFILE", "/dev/null");
     started = SDL_Init(SDL_INIT_VIDEO);
+    if (started == 0) break;
   }
   for (const char* name : classVariables) unsetenv(name);
   if (started != 0) {
