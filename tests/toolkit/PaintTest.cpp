@@ -239,8 +239,8 @@ object F: TForm
   end
 end
 )");
-  auto same = [&h] { return h.drive->Frame().Pixels == h.form->RenderAll().Pixels; };
-  const Surface& f = h.drive->Frame();
+  auto same = [&h] { return h.drive.Frame().Pixels == h.form->RenderAll().Pixels; };
+  const Surface& f = h.drive.Frame();
   EXPECT_EQ(f.At(0, 0), kRed);
   EXPECT_EQ(f.At(22, 5), kGray);   // between two pictures
   EXPECT_EQ(f.At(30, 25), kGray);  // below a picture shorter than its image
@@ -250,18 +250,18 @@ end
   EXPECT_TRUE(same());
   // Whatever moves, the frame painted piece by piece equals one painted whole.
   h.form->Get<TImage>("Cover")->Hide();
-  h.drive->Advance(1);
+  h.drive.Advance(1);
   EXPECT_EQ(f.At(0, 0), kGray);
   EXPECT_TRUE(same());
   h.form->Get<TImage>("Hidden")->Show();
   h.form->Get<TImage>("Short")->SetBounds(10, 10, 20, 30);
   h.form->Get<TLabel>("Words")->SetCaption("Hello");
-  h.drive->Advance(1);
+  h.drive.Advance(1);
   EXPECT_EQ(f.At(5, 30), kRed);
   EXPECT_TRUE(same());
   h.form->Get<TImage>("Short")->SetWidth(5);
   h.form->Get<TLabel>("Words")->SetTransparent(true);
-  h.drive->Advance(1);
+  h.drive.Advance(1);
   EXPECT_TRUE(same());
 }
 
@@ -300,27 +300,27 @@ object F: TForm
   end
 end
 )");
-  auto same = [&h] { return h.drive->Frame().Pixels == h.form->RenderAll().Pixels; };
-  const Surface& f = h.drive->Frame();
+  auto same = [&h] { return h.drive.Frame().Pixels == h.form->RenderAll().Pixels; };
+  const Surface& f = h.drive.Frame();
   EXPECT_EQ(f.At(1, 1), kRed);  // the top-left quadrant of the picture on top
   EXPECT_EQ(f.At(15, 15), kYellow);
   EXPECT_EQ(f.At(32, 2), ToPixel(clGreen));
   EXPECT_EQ(f.At(45, 15), kRed);
   // A repaint inside the picture on top skips the one under it, and looks the same.
   h.form->InvalidateWindowRect({0, 0, 10, 10});
-  h.drive->Advance(1);
+  h.drive.Advance(1);
   EXPECT_TRUE(same());
   h.form->Get<TImage>("Over")->Hide();
-  h.drive->Advance(1);
+  h.drive.Advance(1);
   EXPECT_EQ(f.At(15, 15), kRed);
   EXPECT_TRUE(same());
   h.form->Get<TPanel>("Lid")->Hide();
-  h.drive->Advance(1);
+  h.drive.Advance(1);
   EXPECT_EQ(f.At(32, 2), kRed);
   EXPECT_TRUE(same());
   h.form->Get<TImage>("Over")->Show();
   h.form->Get<TImage>("Over")->SetWidth(10);  // covers only half of what lies below
-  h.drive->Advance(1);
+  h.drive.Advance(1);
   EXPECT_EQ(f.At(15, 15), kRed);
   EXPECT_TRUE(same());
 }
@@ -345,11 +345,12 @@ TEST(Painting, StretchingTakesTheNearestSourcePixelWhereverItIsClipped) {
       {7, 7, {-4, -2, 20, 20}, {0, 0, 40, 40}},        // starting outside the surface
   };
   const TPoint origin{3, 1};
+  Harness h(kLayout);  // for its text engine, which stretching does not use
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.SrcW) + "x" + std::to_string(c.SrcH));
     const TBitmap bmp = picture(c.SrcW, c.SrcH);
     Surface s(40, 40);
-    TCanvas canvas(s, origin, c.Clip);
+    TCanvas canvas(s, origin, c.Clip, h.platform.Text());
     canvas.StretchDraw(c.Target, bmp);
     const TRect full = c.Target.Offset(origin.X, origin.Y);
     const TRect drawn = full.Intersect(c.Clip).Intersect(s.Bounds());
@@ -376,18 +377,19 @@ TEST(Painting, TheFrameIsComposedInTheWindowOrApartAndShownTheSame) {
     EXPECT_EQ(lent.form->Frame().Data, lent.platform.Frame().Pixels.data());
     lent.form->Get<TImage>("Sized")->SetWidth(7);
     lent.form->Get<TPanel>("Box")->Hide();
-    lent.drive->Advance(1);
+    lent.drive.Advance(1);
     shownLent = lent.platform.LastPresented();
   }
-  NoBufferPlatform platform;
-  TApplication app;
-  app.Initialize(platform);
-  LogForm* form = nullptr;
-  app.CreateForm(form);
-  Resource pictures = FixturePictures();
-  form->LoadLayout(kLayout, pictures);
-  HeadlessDriver drive(platform, app);
-  drive.Start();
+  struct Apart : HeadlessRun<NoBufferPlatform> {
+    Resource pictures = FixturePictures();
+    LogForm* form = nullptr;
+  } run;
+  run.app.CreateForm(run.form);
+  run.form->LoadLayout(kLayout, run.pictures);
+  run.drive.Start();
+  LogForm* form = run.form;
+  NoBufferPlatform& platform = run.platform;
+  HeadlessDriver& drive = run.drive;
   EXPECT_NE(form->Frame().Data, platform.Frame().Pixels.data());
   EXPECT_EQ(drive.Frame().Pixels, form->RenderAll().Pixels);
   // Only what changed is copied over, and the window shows the whole frame.
