@@ -47,6 +47,7 @@ void TApplication::ShowMainForm() {
 
 void TApplication::Dispatch(const PlatformEvent& ev) {
   if (mainForm_ == nullptr) return;
+  TTimerQueue::Hold hold(&timers_);
   using K = PlatformEvent::Kind;
   switch (ev.Type) {
     case K::MouseMove: mainForm_->HandleMouseMove(ev.X, ev.Y, ev.Shift); break;

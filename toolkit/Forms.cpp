@@ -62,6 +62,8 @@ TApplication& TForm::RunningApplication() const {
 TextEngine& TForm::RunningText() const { return RunningApplication().GetPlatform().Text(); }
 
 void TForm::LoadLayout(std::string_view text, const Resource& resource) {
+  // The layout's timers start together, however long the reading takes.
+  TTimerQueue::Hold hold(Timers());
   LayoutReader reader(*this, resource);
   reader.Read(text);
   for (const std::string& name : UnboundFields()) throw LayoutError(0, name, "the layout has no object for the field");

@@ -350,7 +350,20 @@ bool TTimer::ReadProperty(const std::string& name, const LayoutValue& v, LayoutR
 
 // --- TTimerQueue ---
 
-int64_t TTimerQueue::Now() const { return clock_ != nullptr ? clock_->NowMs() : 0; }
+int64_t TTimerQueue::Now() const {
+  if (heldMs_ >= 0) return heldMs_;
+  return clock_ != nullptr ? clock_->NowMs() : 0;
+}
+
+TTimerQueue::Hold::Hold(TTimerQueue* queue) : queue_(queue) {
+  if (queue_ == nullptr || queue_->heldMs_ >= 0) return;
+  queue_->heldMs_ = queue_->Now();
+  outer_ = true;
+}
+
+TTimerQueue::Hold::~Hold() {
+  if (outer_) queue_->heldMs_ = -1;
+}
 
 void TTimerQueue::Add(TTimer* t) {
   timers_.push_back(t);
@@ -360,6 +373,7 @@ void TTimerQueue::Add(TTimer* t) {
 void TTimerQueue::Remove(TTimer* t) { timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end()); }
 
 void TTimerQueue::RunDue() {
+  Hold hold(this);
   const int64_t now = Now();
   std::vector<TTimer*> due;
   for (TTimer* t : timers_)

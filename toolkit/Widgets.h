@@ -153,7 +153,24 @@ class TTimerQueue {
  public:
   // The clock to count on; until there is one, the time is 0.
   void SetClock(Platform* clock) { clock_ = clock; }
+  // The clock's reading, or the moment it is held at.
   int64_t Now() const;
+
+  // Holds the clock at its present reading for the guard's life (a hold inside a hold
+  // keeps the outer moment). Timers switched on meanwhile all count from that moment,
+  // so the timers that one message, one pass of the timers or one layout starts share
+  // one grid and wake the program together.
+  class Hold {
+   public:
+    explicit Hold(TTimerQueue* queue);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    TTimerQueue* queue_;
+    bool outer_ = false;
+  };
 
   // Ticks every enabled timer that is due by now, each once. Timers due in the same
   // pass tick in order of their due time, and those due at the same moment in the
@@ -170,4 +187,5 @@ class TTimerQueue {
   Platform* clock_ = nullptr;
   std::vector<TTimer*> timers_;
   int sequence_ = 0;
+  int64_t heldMs_ = -1;
 };

@@ -71,6 +71,63 @@ TEST(Timers, ATimerSwitchedOnDuringAPassWaitsForItsPeriod) {
   EXPECT_EQ(off->DueMs(), h.t0 + 300);
 }
 
+TEST(Timers, TimersSwitchedOnByOneMessageShareItsMoment) {
+  TimerHarness h;
+  auto* fast = h.form->Get<TTimer>("Fast");
+  auto* off = h.form->Get<TTimer>("Off");
+  auto* slow = h.form->Get<TTimer>("Slow");
+  // A click handler that takes 7 ms before it switches two timers on.
+  fast->SetEnabled(false);
+  slow->SetEnabled(false);
+  h.form->OnClick = [&](TObject*) {
+    h.platform.SetNow(h.platform.NowMs() + 7);
+    off->SetEnabled(true);
+    fast->SetEnabled(true);
+  };
+  h.drive.Advance(40);
+  h.drive.Click(5, 5);
+  EXPECT_EQ(off->DueMs(), h.t0 + 40 + 200);
+  EXPECT_EQ(fast->DueMs(), h.t0 + 40 + 100);
+  // Outside a message the clock is read as it stands.
+  slow->SetEnabled(true);
+  EXPECT_EQ(slow->DueMs(), h.t0 + 47 + 300);
+}
+
+// A component whose reading takes 5 ms of the clock, between the timers of a layout.
+HeadlessPlatform* slowClock = nullptr;
+class TSlowPart : public TComponent {
+ public:
+  explicit TSlowPart(TComponent* owner) : TComponent(owner) {}
+  void Loaded() override { slowClock->SetNow(slowClock->NowMs() + 5); }
+};
+
+TEST(Timers, TheTimersOfALayoutStartTogether) {
+  LayoutReader::RegisterClass("TSlowPart", [](TComponent* owner) { return new TSlowPart(owner); });
+  TimerHarness h;
+  slowClock = &h.platform;
+  const char* layout = R"(
+object G: TForm
+  object First: TTimer
+    Interval = 50
+  end
+  object Slow1: TSlowPart
+  end
+  object Slow2: TSlowPart
+  end
+  object Second: TTimer
+    Interval = 50
+  end
+end
+)";
+  TForm* g = nullptr;
+  h.app.CreateForm(g);
+  const int64_t start = h.platform.NowMs();
+  g->LoadLayout(layout, h.pictures);
+  EXPECT_EQ(h.platform.NowMs(), start + 10);
+  EXPECT_EQ(dynamic_cast<TTimer*>(g->FindComponent("First"))->DueMs(), start + 50);
+  EXPECT_EQ(dynamic_cast<TTimer*>(g->FindComponent("Second"))->DueMs(), start + 50);
+}
+
 TEST(Timers, ALateTimerTicksOnceAndKeepsItsPhase) {
   TimerHarness h;
   h.form->Get<TTimer>("Slow")->SetEnabled(false);
