@@ -7,7 +7,8 @@
 #             only through their form, so only the form, the application and the
 #             headless driver include Application.h
 #   ui/       nothing of app/ or game/
-#   SDL       only in the SDL backend (toolkit/Sdl*) and the text engine
+#   SDL       only in the SDL backend (toolkit/Sdl*), the text engine, and the
+#             floor programs of bench/ (bare SDL programs the game is measured against)
 # Usage: scripts/check-layers.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,14 +40,14 @@ below=(toolkit/Types.h toolkit/Bytes.h toolkit/Graphics.h toolkit/Graphics.cpp t
 mapfile -t -O "${#below[@]}" below < <(git ls-files 'toolkit/Sdl*.h' 'toolkit/Sdl*.cpp')
 controls=(toolkit/Controls.h toolkit/Controls.cpp toolkit/Widgets.h toolkit/Widgets.cpp toolkit/Layout.h
   toolkit/Layout.cpp toolkit/Forms.h)
-mapfile -t not_sdl < <(git ls-files '*.h' '*.cpp' | grep -vxE 'toolkit/(Sdl[A-Za-z]*\.(h|cpp)|TtfText\.cpp)')
+mapfile -t not_sdl < <(git ls-files '*.h' '*.cpp' | grep -vxE 'toolkit/(Sdl[A-Za-z]*\.(h|cpp)|TtfText\.cpp)|bench/Floor[A-Za-z]*\.(h|cpp)')
 
 forbid "${game[@]}" -- 'app/|ui/|toolkit/' "the game model uses the standard library only"
 forbid "${toolkit[@]}" -- 'app/|ui/|game/' "the toolkit knows nothing of the game"
 forbid "${below[@]}" -- 'toolkit/(Controls|Widgets|Layout|Forms|Application)\.h' "this lies below the controls"
 forbid "${controls[@]}" -- 'toolkit/Application\.h' "a control reaches the application through its form"
 forbid "${ui[@]}" -- 'app/|game/' "the link label knows nothing of the game"
-forbid "${not_sdl[@]}" -- 'SDL' "only the SDL backend and the text engine use SDL"
+forbid "${not_sdl[@]}" -- 'SDL' "only the SDL backend, the text engine and the floor programs use SDL"
 
 if ((status == 0)); then echo "layers: the includes keep to the layers"; fi
 exit $status
