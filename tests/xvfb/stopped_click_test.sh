@@ -7,40 +7,9 @@
 # Usage: stopped_click_test.sh PROGRAM WORKDIR LAYOUT_POINTS
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
+. "$(dirname "$0")/board_lib.sh"
 
-program=$1
-work=$2
-
-# Client coordinates, from the controls of the real layout: card_x, card_y, the
-# sticks' columns stick_left and the rows' tops row_top; level 1 plays the fourth row.
-eval "$("$3")"
-stick_x() { echo "${stick_left[$1]}"; }
-row_y=${row_top[3]}
-crop=60
-inset=20
-
-xvfb_start "$work"
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
-id=$(window_wait Quillock)
-window_check_size "$id" 976 662
-read -r win_x win_y < <(window_origin "$id")
-xdotool windowfocus --sync "$id"
-
-shot() { window_shot "$id" "$work/$1.png"; }
-cut() {
-  convert "$work/$1.png" -crop "${crop}x${crop}+$(($(stick_x "$3") + inset))+$((row_y + inset))" +repage "$work/$2.png"
-}
-same() { (($(compare -metric AE -fuzz 4% "$work/$1.png" "$work/$2.png" null: 2>&1 || true) < crop * crop / 20)); }
-point() { xdotool mousemove $((win_x + $1)) $((win_y + $2)); }
-gone_columns() {
-  shot "$1"
-  local gone=
-  for c in 0 1 2 3 4 5; do
-    cut "$1" "$1-$c" "$c"
-    same "$1-$c" empty && gone+=$c
-  done
-  echo "$gone"
-}
+board_start "$@"
 
 sleep 1.5
 point "${card_x[1]}" $card_y
