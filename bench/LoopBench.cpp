@@ -1,7 +1,9 @@
 // What one pass of the message loop costs when there is nothing to do, and what
-// recomposing one stick-sized rectangle of a board costs.
+// recomposing one stick-sized rectangle of a board costs, at the window scale
+// that QUILLOCK_SCALE names (1 unless it says 2): loop_bench, QUILLOCK_SCALE=2 loop_bench.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "toolkit/Application.h"
@@ -80,6 +82,8 @@ class TBenchForm : public TForm {
     Resource resource;
     resource.AddBitmap("Background", Picture(355, 285, 7));
     resource.AddBitmap("Stick", Picture(100, 100, 90));
+    resource.AddBitmap(std::string("Background") + kTwiceSuffix, Picture(710, 570, 7));
+    resource.AddBitmap(std::string("Stick") + kTwiceSuffix, Picture(200, 200, 90));
     LoadLayout(BoardLayout(), resource);
   }
 };
@@ -104,7 +108,9 @@ void RecomposeStickRect(benchmark::State& state) {
     auto redrawn = BenchForm->PaintDirty();
     benchmark::DoNotOptimize(redrawn);
   }
-  state.SetItemsProcessed(state.iterations() * 100 * 100);
+  // Device pixels recomposed.
+  const int k = Application->GetPlatform().Scale();
+  state.SetItemsProcessed(state.iterations() * 100 * 100 * k * k);
 }
 BENCHMARK(RecomposeStickRect);
 
@@ -122,12 +128,15 @@ BENCHMARK(RecomposeAndPresentStickRect);
 
 int main(int argc, char** argv) {
   HeadlessPlatform platform;
+  const char* scale = std::getenv("QUILLOCK_SCALE");
+  platform.SetScale(scale != nullptr && std::string(scale) == "2" ? 2 : 1);
   TApplication application;
   Application->Initialize(platform);
   Application->CreateForm(BenchForm);
   HeadlessDriver driver(platform, *Application);
   driver.Start();
 
+  benchmark::AddCustomContext("scale", std::to_string(platform.Scale()));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -164,8 +164,10 @@ void TForm::ComposeRect(PixelView target, TRect r) {
 }
 
 std::vector<TRect> TForm::PaintDirty(PixelView target) {
-  if (target.Empty() || target.Width < width_ || target.Height < height_) {
-    if (frame_.Width != width_ || frame_.Height != height_) frame_ = Surface(width_, height_);
+  const int scale = RunningApplication().GetPlatform().Scale();
+  if (target.Empty() || target.Scale != scale || target.Width < width_ * scale || target.Height < height_ * scale) {
+    if (frame_.Scale != scale || frame_.Width != width_ * scale || frame_.Height != height_ * scale)
+      frame_ = Surface(width_, height_, scale);
     target = frame_.View();
   } else if (!frame_.Pixels.empty()) {
     frame_ = Surface();  // the window lends its own pixels: no second frame is kept
@@ -181,8 +183,8 @@ std::vector<TRect> TForm::PaintDirty(PixelView target) {
 }
 
 Surface TForm::RenderAll() {
-  Surface s(width_, height_);
-  TCanvas canvas(s, {0, 0}, s.Bounds(), RunningText());
+  Surface s(width_, height_, RunningApplication().GetPlatform().Scale());
+  TCanvas canvas(s, {0, 0}, {0, 0, width_, height_}, RunningText());
   Paint(canvas);
   return s;
 }

@@ -95,8 +95,14 @@ std::string TBitmap::ToPng() const {
 
 TBitmap Surface::ToBitmap() const { return TBitmap(Width, Height, Pixels); }
 
+TRect TCanvas::Device(TRect layout) const {
+  const int k = target_.Scale;
+  TRect t = layout.Offset(origin_.X, origin_.Y).Intersect(clip_);
+  return {t.Left * k, t.Top * k, t.Right * k, t.Bottom * k};
+}
+
 void TCanvas::FillRect(TRect r, TColor c) {
-  TRect t = r.Offset(origin_.X, origin_.Y).Intersect(clip_);
+  TRect t = Device(r);
   Pixel p = ToPixel(c);
   for (int y = t.Top; y < t.Bottom; ++y) {
     Pixel* row = &target_.At(0, y);
@@ -104,15 +110,17 @@ void TCanvas::FillRect(TRect r, TColor c) {
   }
 }
 
-void TCanvas::Draw(int x, int y, const TBitmap& bmp, bool transparent) {
-  TRect dst = TRect::FromBounds(origin_.X + x, origin_.Y + y, bmp.Width(), bmp.Height()).Intersect(clip_);
+void TCanvas::Blit(int dx, int dy, const TBitmap& bmp, bool transparent) {
+  const int k = target_.Scale;
+  TRect dst = TRect::FromBounds(dx, dy, bmp.Width(), bmp.Height())
+                  .Intersect({clip_.Left * k, clip_.Top * k, clip_.Right * k, clip_.Bottom * k});
   if (dst.IsEmpty()) return;
   Pixel key = transparent ? bmp.TransparentColor() : 0;
   for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
-    int sy = ty - origin_.Y - y;
+    int sy = ty - dy;
     const Pixel* src = bmp.Row(sy);
     Pixel* row = &target_.At(0, ty);
-    int sx0 = dst.Left - origin_.X - x;
+    int sx0 = dst.Left - dx;
     if (!transparent) {
       std::memcpy(row + dst.Left, src + sx0, static_cast<size_t>(dst.Width()) * sizeof(Pixel));
       continue;
@@ -124,14 +132,41 @@ void TCanvas::Draw(int x, int y, const TBitmap& bmp, bool transparent) {
   }
 }
 
+void TCanvas::Draw(int x, int y, const TBitmap& bmp, bool transparent) {
+  if (target_.Scale == 1) {
+    Blit(origin_.X + x, origin_.Y + y, bmp, transparent);
+    return;
+  }
+  StretchDraw(TRect::FromBounds(x, y, bmp.Width(), bmp.Height()), bmp, transparent);
+}
+
+void TCanvas::Draw(int x, int y, const TPicture& picture, bool transparent) {
+  const TBitmap* bmp = picture.Bitmap();
+  if (bmp == nullptr) return;
+  const int k = target_.Scale;
+  const TBitmap* twice = picture.Twice();
+  if (k == 2 && twice != nullptr && twice->Width() == 2 * picture.Width() && twice->Height() == 2 * picture.Height()) {
+    Blit((origin_.X + x) * k, (origin_.Y + y) * k, *twice, transparent);
+    return;
+  }
+  Draw(x, y, *bmp, transparent);
+}
+
+void TCanvas::StretchDraw(TRect r, const TPicture& picture, bool transparent) {
+  const TBitmap* bmp = target_.Scale == 2 && picture.Twice() != nullptr ? picture.Twice() : picture.Bitmap();
+  if (bmp != nullptr) StretchDraw(r, *bmp, transparent);
+}
+
 void TCanvas::StretchDraw(TRect r, const TBitmap& bmp, bool transparent) {
   if (r.IsEmpty() || bmp.Empty()) return;
-  TRect full = r.Offset(origin_.X, origin_.Y);
-  TRect dst = full.Intersect(clip_);
+  const int k = target_.Scale;
+  TRect lf = r.Offset(origin_.X, origin_.Y);
+  TRect full{lf.Left * k, lf.Top * k, lf.Right * k, lf.Bottom * k};
+  TRect dst = Device(r);
   if (dst.IsEmpty()) return;
   Pixel key = transparent ? bmp.TransparentColor() : 0;
-  // Nearest neighbour: target column x takes source column x * srcW / dstW, and rows
-  // likewise. The columns are worked out once for all rows.
+  // Nearest neighbour over device pixels: target column x takes source column
+  // x * srcW / dstW, and rows likewise. The columns are worked out once for all rows.
   std::vector<int> columns(static_cast<size_t>(dst.Width()));
   for (size_t i = 0; i < columns.size(); ++i)
     columns[i] = static_cast<int>(static_cast<long long>(dst.Left - full.Left + static_cast<int>(i)) * bmp.Width() /
@@ -155,11 +190,8 @@ void TCanvas::HLine(int x0, int x1, int y, TColor c) { FillRect({x0, y, x1, y + 
 void TCanvas::VLine(int x, int y0, int y1, TColor c) { FillRect({x, y0, x + 1, y1}, c); }
 
 void TCanvas::DottedRect(TRect r, TColor c) {
-  Pixel p = ToPixel(c);
   auto dot = [&](int x, int y) {
-    int sx = x + origin_.X;
-    int sy = y + origin_.Y;
-    if (clip_.Contains(sx, sy) && ((x + y) & 1) == 0) target_.At(sx, sy) = p;
+    if (((x + y) & 1) == 0) FillRect({x, y, x + 1, y + 1}, c);
   };
   for (int x = r.Left; x < r.Right; ++x) {
     dot(x, r.Top);
@@ -173,12 +205,19 @@ void TCanvas::DottedRect(TRect r, TColor c) {
 
 void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font) {
   if (text.empty()) return;
-  TextMask mask = text_.Render(text, font);
-  TRect dst = TRect::FromBounds(origin_.X + x, origin_.Y + y, mask.Width, mask.Height).Intersect(clip_);
+  // Text is rasterised at the surface's scale times its pixel height, not enlarged.
+  const int k = target_.Scale;
+  TFont scaled = font;
+  scaled.Height *= k;
+  TextMask mask = text_.Render(text, scaled);
+  const int dx = (origin_.X + x) * k;
+  const int dy = (origin_.Y + y) * k;
+  TRect dst = TRect::FromBounds(dx, dy, mask.Width, mask.Height)
+                  .Intersect({clip_.Left * k, clip_.Top * k, clip_.Right * k, clip_.Bottom * k});
   for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
-    int my = ty - origin_.Y - y;
+    int my = ty - dy;
     for (int tx = dst.Left; tx < dst.Right; ++tx) {
-      int mx = tx - origin_.X - x;
+      int mx = tx - dx;
       unsigned a = mask.Alpha[static_cast<size_t>(my) * mask.Width + mx];
       if (a != 0) target_.At(tx, ty) = Blend(target_.At(tx, ty), font.Color, a);
     }

@@ -52,11 +52,18 @@ class TPicture {
   const TBitmap* Bitmap() const { return bitmap_.get(); }
   int Width() const { return bitmap_ ? bitmap_->Width() : 0; }
   int Height() const { return bitmap_ ? bitmap_->Height() : 0; }
-  void SetShared(std::shared_ptr<const TBitmap> b) { bitmap_ = std::move(b); }
+  void SetShared(std::shared_ptr<const TBitmap> b, std::shared_ptr<const TBitmap> twice = nullptr) {
+    bitmap_ = std::move(b);
+    twice_ = std::move(twice);
+  }
   const std::shared_ptr<const TBitmap>& Shared() const { return bitmap_; }
+  // The same picture drawn at twice its size from its source, where there is one.
+  const TBitmap* Twice() const { return twice_.get(); }
+  const std::shared_ptr<const TBitmap>& SharedTwice() const { return twice_; }
 
  private:
   std::shared_ptr<const TBitmap> bitmap_;
+  std::shared_ptr<const TBitmap> twice_;
 };
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -89,13 +96,14 @@ class TextEngine {
   virtual TextMask Render(std::string_view text, const TFont& font) = 0;
 };
 
-// Pixels held elsewhere that the painter draws into: Width x Height, rows Stride
-// pixels apart.
+// Pixels held elsewhere that the painter draws into: Width x Height device pixels,
+// rows Stride pixels apart, Scale of them to a layout unit each way.
 struct PixelView {
   Pixel* Data = nullptr;
   int Width = 0;
   int Height = 0;
   int Stride = 0;
+  int Scale = 1;
   bool Empty() const { return Data == nullptr || Width <= 0 || Height <= 0; }
   Pixel& At(int x, int y) const { return Data[static_cast<size_t>(y) * Stride + x]; }
   TRect Bounds() const { return {0, 0, Width, Height}; }
@@ -103,26 +111,34 @@ struct PixelView {
 };
 
 // A frame of its own: what the painter draws into when the backend lends none.
+// Width and Height count device pixels: Scale of them to a layout unit each way.
 struct Surface {
   int Width = 0;
   int Height = 0;
+  int Scale = 1;
   std::vector<Pixel> Pixels;
 
   Surface() = default;
-  Surface(int w, int h) : Width(w), Height(h), Pixels(static_cast<size_t>(w) * h, 0) {}
+  // A frame for w x h layout units at the given scale.
+  Surface(int w, int h, int scale = 1)
+      : Width(w * scale), Height(h * scale), Scale(scale), Pixels(static_cast<size_t>(Width) * Height, 0) {}
   Pixel At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
   Pixel& At(int x, int y) { return Pixels[static_cast<size_t>(y) * Width + x]; }
   TBitmap ToBitmap() const;
   TRect Bounds() const { return {0, 0, Width, Height}; }
-  PixelView View() { return {Pixels.data(), Width, Height, Width}; }
+  PixelView View() { return {Pixels.data(), Width, Height, Width, Scale}; }
 };
 
 // Drawing onto a surface at an origin, clipped, with the text engine of the window
-// it paints. All coordinates are local to the origin; the clip is in surface coordinates.
+// it paints. All coordinates are local to the origin, in layout units; the clip is
+// in the surface's layout units. Only the canvas turns them into device pixels.
 class TCanvas {
  public:
   TCanvas(PixelView target, TPoint origin, TRect clip, TextEngine& text)
-      : target_(target), origin_(origin), clip_(clip.Intersect(target.Bounds())), text_(text) {}
+      : target_(target),
+        origin_(origin),
+        clip_(clip.Intersect({0, 0, target.Width / target.Scale, target.Height / target.Scale})),
+        text_(text) {}
   TCanvas(Surface& surface, TPoint origin, TRect clip, TextEngine& text)
       : TCanvas(surface.View(), origin, clip, text) {}
   // The same pixels and text engine at another origin and clip.
@@ -132,11 +148,18 @@ class TCanvas {
   TRect Clip() const { return clip_; }
   TextEngine& Text() const { return text_; }
 
+  int Scale() const { return target_.Scale; }
+
   void FillRect(TRect r, TColor c);
-  // Draws the bitmap with its top-left corner at (x, y), at its own size.
+  // Draws the bitmap with its top-left corner at (x, y), a layout unit a pixel
+  // (each pixel a Scale x Scale block).
   void Draw(int x, int y, const TBitmap& bmp, bool transparent = false);
-  // Scales the bitmap to fill r (nearest neighbour).
+  // Draws the picture at its own size in layout units, from its twice-size
+  // pixels on a surface at scale 2.
+  void Draw(int x, int y, const TPicture& picture, bool transparent = false);
+  // Scales the bitmap to fill r (nearest neighbour, over device pixels).
   void StretchDraw(TRect r, const TBitmap& bmp, bool transparent = false);
+  void StretchDraw(TRect r, const TPicture& picture, bool transparent = false);
   void HLine(int x0, int x1, int y, TColor c);
   void VLine(int x, int y0, int y1, TColor c);
   // Text at (x, y) as its top-left corner, in the font's colour, blended.
@@ -144,6 +167,11 @@ class TCanvas {
   void DottedRect(TRect r, TColor c);
 
  private:
+  // The device pixels of a rectangle in layout units, clipped.
+  TRect Device(TRect layout) const;
+  // Draws pixels of bmp, each one device pixel, with its top-left at device (dx, dy).
+  void Blit(int dx, int dy, const TBitmap& bmp, bool transparent);
+
   PixelView target_;
   TPoint origin_;
   TRect clip_;

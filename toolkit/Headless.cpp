@@ -14,6 +14,12 @@ std::optional<PlatformEvent> HeadlessPlatform::WaitEvent(int64_t deadlineMs) {
   return std::nullopt;
 }
 
+TPoint HeadlessPlatform::ToLayout(int x, int y) const {
+  // Rounding down also left of and above the window.
+  auto down = [k = scale_](int v) { return v >= 0 ? v / k : (v - k + 1) / k; };
+  return {down(x), down(y)};
+}
+
 std::vector<PlatformEvent> HeadlessPlatform::QueuedEvents() {
   std::vector<PlatformEvent> events;
   events.swap(queue_);
@@ -23,24 +29,31 @@ std::vector<PlatformEvent> HeadlessPlatform::QueuedEvents() {
 void HeadlessPlatform::OpenWindow(const WindowSpec& request) {
   window_ = request;
   windowOpen_ = true;
-  frame_ = Surface(request.ClientWidth, request.ClientHeight);
+  frame_ = Surface(request.ClientWidth, request.ClientHeight, scale_);
 }
 
 void HeadlessPlatform::Present(const PixelView& frame, const std::vector<TRect>& rects) {
-  if (frame.Data != frame_.Pixels.data()) {
+  // The rectangles come in layout units; the frame is at the window's scale.
+  const int k = frame.Scale;
+  const bool apart = frame.Data != frame_.Pixels.data();
+  if (apart && (frame_.Width != frame.Width || frame_.Height != frame.Height || frame_.Scale != k))
+    frame_ = Surface(frame.Width / k, frame.Height / k, k);
+  lastPresented_.clear();
+  for (const TRect& layout : rects) {
+    const TRect device{layout.Left * k, layout.Top * k, layout.Right * k, layout.Bottom * k};
+    lastPresented_.push_back(device);
+    if (!apart) continue;
     // Composed apart: copy what is shown.
-    if (frame_.Width != frame.Width || frame_.Height != frame.Height) frame_ = Surface(frame.Width, frame.Height);
-    for (const TRect& r : rects)
-      for (int y = r.Top; y < r.Bottom; ++y)
-        std::copy(&frame.At(r.Left, y), &frame.At(r.Left, y) + r.Width(), &frame_.At(r.Left, y));
+    const TRect r = device.Intersect({0, 0, frame.Width, frame.Height});
+    for (int y = r.Top; y < r.Bottom; ++y)
+      std::copy(&frame.At(r.Left, y), &frame.At(r.Left, y) + r.Width(), &frame_.At(r.Left, y));
   }
-  lastPresented_ = rects;
 }
 
 CursorHandle HeadlessPlatform::SystemCursor(TCursor shape) { return shape == crHandPoint ? kHand : kArrow; }
 
 CursorHandle HeadlessPlatform::CreateCursor(const CursorImage& image) {
-  cursors_.push_back(image);
+  cursors_.push_back(scale_ == 2 ? DoubledCursor(image) : image);
   return 100 + cursors_.size();
 }
 
@@ -92,8 +105,10 @@ void HeadlessDriver::Send(PlatformEvent ev) {
 void HeadlessDriver::SendPointer(PlatformEvent::Kind kind, int x, int y, TMouseButton b, TShiftState shift) {
   PlatformEvent ev;
   ev.Type = kind;
-  ev.X = x;
-  ev.Y = y;
+  // The window's device pixels to layout units, as a real backend does.
+  const TPoint p = platform_.ToLayout(x, y);
+  ev.X = p.X;
+  ev.Y = p.Y;
   ev.Button = b;
   ev.Shift = shift;
   Send(ev);

@@ -32,8 +32,13 @@ class HeadlessPlatform : public Platform {
   void Randomize() override { ++seedCount_; }
   int Random(int n) override;
   TextEngine& Text() override { return *text_; }
+  int Scale() const override { return scale_; }
 
   // --- for tests ---
+  // The window's scale (before it opens). The driver's pointer is then at device
+  // pixels, divided down as a real backend does.
+  void SetScale(int scale) { scale_ = scale; }
+  TPoint ToLayout(int x, int y) const;
   void SetNow(int64_t ms) { now_ = ms; }
   // Puts an event in the queue that the next pass of the loop empties.
   void Queue(const PlatformEvent& ev) { queue_.push_back(ev); }
@@ -49,6 +54,7 @@ class HeadlessPlatform : public Platform {
   bool WindowOpen() const { return windowOpen_; }
   // The window's frame as last presented.
   const Surface& Frame() const { return frame_; }
+  // The rectangles last presented, in device pixels.
   const std::vector<TRect>& LastPresented() const { return lastPresented_; }
 
   // Handles of the system shapes, for comparing with ShownCursor.
@@ -57,6 +63,7 @@ class HeadlessPlatform : public Platform {
 
  private:
   std::unique_ptr<TextEngine> text_;
+  int scale_ = 1;
   int64_t now_ = 1000;
   std::vector<PlatformEvent> queue_;
   std::deque<int> random_;

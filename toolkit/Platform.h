@@ -2,9 +2,11 @@
 // or the headless test driver. Time only ever comes in through here.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/Graphics.h"
@@ -19,6 +21,38 @@ struct CursorImage {
   int HotX = 0;
   int HotY = 0;
 };
+
+// The cursor at twice its size: each pixel a 2 x 2 block, the hot spot doubled.
+inline CursorImage DoubledCursor(const CursorImage& image) {
+  CursorImage out;
+  out.Width = image.Width * 2;
+  out.Height = image.Height * 2;
+  out.HotX = image.HotX * 2;
+  out.HotY = image.HotY * 2;
+  out.Pixels.resize(static_cast<size_t>(out.Width) * out.Height);
+  for (int y = 0; y < out.Height; ++y)
+    for (int x = 0; x < out.Width; ++x)
+      out.Pixels[static_cast<size_t>(y) * out.Width + x] =
+          image.Pixels[static_cast<size_t>(y / 2) * image.Width + x / 2];
+  return out;
+}
+
+// The window's scale, 1 or 2: QUILLOCK_SCALE when it says 1 or 2; else on Wayland
+// the output's scale; else GDK_SCALE; else 2 from an Xft.dpi of 168 (7/4 of 96) up.
+// Scales above 2 draw at 2; anything unreadable counts as not said.
+inline int ChooseScale(std::string_view quillockScale, std::optional<int> waylandScale, std::string_view gdkScale,
+                       int xftDpi) {
+  auto number = [](std::string_view s) -> std::optional<int> {
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < 1) return std::nullopt;
+    return v;
+  };
+  if (quillockScale == "1" || quillockScale == "2") return quillockScale[0] - '0';
+  if (waylandScale) return *waylandScale >= 2 ? 2 : 1;
+  if (auto g = number(gdkScale)) return *g >= 2 ? 2 : 1;
+  return xftDpi >= 168 ? 2 : 1;
+}
 
 // A 32 x 32 icon as RGBA (0xAARRGGBB), top row first.
 struct IconImage {
@@ -53,7 +87,7 @@ struct PlatformEvent {
     Quit,      // the window was closed
   };
   Kind Type = Kind::MouseMove;
-  int X = 0;  // client coordinates
+  int X = 0;  // client coordinates, in layout units
   int Y = 0;
   TMouseButton Button = TMouseButton::mbLeft;
   TKey Key = TKey::Other;
@@ -84,9 +118,13 @@ class Platform {
   // window was resized or re-created) an Expose follows. Empty when it cannot; the
   // frame is then composed apart and Present copies it.
   virtual PixelView FrameBuffer() { return {}; }
-  // Shows the given rectangles of the frame (client coordinates), which is the frame
-  // buffer or a frame composed apart.
+  // Shows the given rectangles of the frame (in layout units; the frame is at the
+  // window's scale), which is the frame buffer or a frame composed apart.
   virtual void Present(const PixelView& frame, const std::vector<TRect>& rects) = 0;
+  // Device pixels to a layout unit each way, 1 or 2, known once the window is
+  // open. Pointer events come in layout units; only the painter and the backend
+  // know the scale.
+  virtual int Scale() const { return 1; }
 
   // Standard shapes: crDefault/crArrow and crHandPoint.
   virtual CursorHandle SystemCursor(TCursor shape) = 0;

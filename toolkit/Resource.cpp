@@ -143,10 +143,19 @@ const Resource::Entry* Resource::Find(ResourceKind kind, const std::string& name
 }
 
 std::optional<TPicture> Resource::Picture(const std::string& name) const {
+  std::shared_ptr<const TBitmap> once = Pixels(name);
+  if (once == nullptr) return std::nullopt;
+  // The twice-size pixels of the same picture travel beside it as "<name>@2x".
+  TPicture p;
+  p.SetShared(std::move(once), Pixels(name + kTwiceSuffix));
+  return p;
+}
+
+std::shared_ptr<const TBitmap> Resource::Pixels(const std::string& name) const {
   auto it = pictures_.find(name);
   if (it == pictures_.end()) {
     const Entry* e = Find(ResourceKind::Bitmap, name);
-    if (e == nullptr) return std::nullopt;
+    if (e == nullptr) return nullptr;
     const std::string_view d = e->Data;
     const auto w = static_cast<size_t>(e->Width);
     const auto h = static_cast<size_t>(e->Height);
@@ -162,9 +171,7 @@ std::optional<TPicture> Resource::Picture(const std::string& name) const {
     }
     it = pictures_.emplace(name, std::make_shared<const TBitmap>(std::move(bmp))).first;
   }
-  TPicture p;
-  p.SetShared(it->second);
-  return p;
+  return it->second;
 }
 
 std::optional<IconImage> Resource::Icon(const std::string& name) const {

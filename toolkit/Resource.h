@@ -23,6 +23,9 @@
 #include "toolkit/Graphics.h"
 #include "toolkit/Platform.h"
 
+// A bitmap named "<name>@2x" is the picture <name> drawn at twice its size.
+inline constexpr const char* kTwiceSuffix = "@2x";
+
 enum class ResourceKind : uint8_t { Layout = 1, Bitmap = 2, Icon = 3, Cursor = 4 };
 
 class Resource {
@@ -49,7 +52,8 @@ class Resource {
   const std::vector<Entry>& Entries() const { return entries_; }
   const Entry* Find(ResourceKind kind, const std::string& name) const;
 
-  // The picture of a bitmap entry (read once, then shared), or nothing. Throws
+  // The picture of a bitmap entry (read once, then shared), with its twice-size
+  // pixels where the resource has them, or nothing. Throws
   // std::runtime_error when the entry is not a well-formed picture.
   std::optional<TPicture> Picture(const std::string& name) const;
   std::optional<IconImage> Icon(const std::string& name) const;
@@ -59,6 +63,8 @@ class Resource {
   static const Resource& Program();
 
  private:
+  // The pixels of one bitmap entry (read once, then shared), or null.
+  std::shared_ptr<const TBitmap> Pixels(const std::string& name) const;
   std::vector<Entry> entries_;
   mutable std::map<std::string, std::shared_ptr<const TBitmap>> pictures_;
 };

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 // The top-left corner that centres an outer window of the given size on the
@@ -47,3 +48,8 @@ bool StartOpener(const std::string& text);
 // Collects the openers that have ended since (at most the last one waits as a
 // zombie until the next opening or the end of the program).
 void ReapOpeners();
+
+// The desktop's Xft.dpi setting on X11, 0 when it says none.
+int XftDpi();
+// On Wayland (after SDL started): the first output's scale, where SDL tells it.
+std::optional<int> WaylandOutputScale();

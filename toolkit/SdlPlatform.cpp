@@ -87,9 +87,13 @@ class ScopedEnv {
 
 class SdlPlatform : public Platform {
  public:
-  explicit SdlPlatform(bool wayland)
+  SdlPlatform(bool wayland, int scale, bool outputScaled)
       : wayland_(wayland),
+        scale_(scale),
+        outputScaled_(outputScaled),
         text_(MakeTtfTextEngine([this](const std::string& family) { missingFaces_.push_back(family); })) {}
+
+  int Scale() const override { return scale_; }
 
   ~SdlPlatform() override {
     if (window_ != nullptr && handOver_.Pending()) {
@@ -146,10 +150,16 @@ class SdlPlatform : public Platform {
     int y = request.Top;
     SDL_Rect screen{0, 0, 0, 0};
     const bool knownScreen = SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0;
+    // The window's size in the desktop's units: on a Wayland output that is scaled
+    // itself, the layout's size with a buffer of twice the pixels; elsewhere the
+    // device pixels of the frame.
+    const bool bufferScaled = wayland_ && outputScaled_ && scale_ == 2;
+    const int width = bufferScaled ? request.ClientWidth : request.ClientWidth * scale_;
+    const int height = bufferScaled ? request.ClientHeight : request.ClientHeight * scale_;
     if (request.Centered && knownScreen) {
       // Until the desktop tells the frame's size the client area is centred; a
       // window larger than the screen keeps its top-left corner on it.
-      SDL_Point corner = CentredCorner(screen, request.ClientWidth, request.ClientHeight);
+      SDL_Point corner = CentredCorner(screen, width, height);
       x = corner.x;
       y = corner.y;
     } else if (request.Centered) {
@@ -159,7 +169,8 @@ class SdlPlatform : public Platform {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     // A fixed window: most window managers then offer no maximise box either.
     if (request.Resizable) flags |= SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(request.Caption.c_str(), x, y, request.ClientWidth, request.ClientHeight, flags);
+    if (bufferScaled) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(request.Caption.c_str(), x, y, width, height, flags);
     if (window_ == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     if (request.Icon && request.Icon->Width > 0 && request.Icon->Height > 0) {
       std::vector<uint32_t> argb = request.Icon->Argb;  // SDL copies the icon, but wants writable pixels
@@ -177,6 +188,9 @@ class SdlPlatform : public Platform {
       const std::string reason = SDL_GetError();
       throw std::runtime_error("cannot open a window: no window surface" + (reason.empty() ? "" : ": " + reason));
     }
+    // A compositor that lends no buffer of twice the pixels gets the frame at 1x,
+    // and enlarges it as before.
+    if (bufferScaled && surface_->w < request.ClientWidth * 2) scale_ = 1;
   }
 
   // Our pixels are 0x00RRGGBB words, SDL's XRGB8888. A window surface of that form
@@ -187,7 +201,7 @@ class SdlPlatform : public Platform {
     if (surface_ == nullptr || SDL_MUSTLOCK(surface_) || surface_->format->format != SDL_PIXELFORMAT_RGB888 ||
         surface_->pitch % 4 != 0)
       return {};
-    return {static_cast<Pixel*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
+    return {static_cast<Pixel*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4, scale_};
   }
 
   void Present(const PixelView& frame, const std::vector<TRect>& rects) override {
@@ -200,8 +214,10 @@ class SdlPlatform : public Platform {
     std::vector<SDL_Rect> shown;
     shown.reserve(rects.size());
     if (!inPlace && SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    // The rectangles come in layout units; the frame is at the window's scale.
+    const int k = frame.Scale;
     for (const TRect& r : rects) {
-      TRect c = r.Intersect(bounds);
+      TRect c = TRect{r.Left * k, r.Top * k, r.Right * k, r.Bottom * k}.Intersect(bounds);
       if (c.IsEmpty()) continue;
       if (!inPlace) {
         auto* dst = static_cast<Uint8*>(surface_->pixels) + static_cast<size_t>(c.Top) * surface_->pitch +
@@ -231,7 +247,9 @@ class SdlPlatform : public Platform {
     return reinterpret_cast<CursorHandle>(Arrow());
   }
 
-  CursorHandle CreateCursor(const CursorImage& image) override {
+  CursorHandle CreateCursor(const CursorImage& small) override {
+    // At scale 2 the pixel map is doubled: sharp blocks, the hot spot on the same pixel.
+    const CursorImage image = scale_ == 2 ? DoubledCursor(small) : small;
     int w = image.Width;
     int h = image.Height;
     if (w <= 0 || h <= 0 || w % 8 != 0 || image.Pixels.size() < static_cast<size_t>(w) * h) return 0;
@@ -300,6 +318,12 @@ class SdlPlatform : public Platform {
                  program_invocation_short_name, names.c_str(), kFaceAdvice);
   }
 
+  // Window pixels to layout units (where SDL's window is in device pixels).
+  int Down(int v) const {
+    const int k = wayland_ && outputScaled_ ? 1 : scale_;
+    return v >= 0 ? v / k : (v - k + 1) / k;
+  }
+
   std::optional<PlatformEvent> Translate(const SDL_Event& e) {
     PlatformEvent ev;
     ev.TimeMs = NowMs();
@@ -338,8 +362,8 @@ class SdlPlatform : public Platform {
         }
       case SDL_MOUSEMOTION:
         ev.Type = PlatformEvent::Kind::MouseMove;
-        ev.X = e.motion.x;
-        ev.Y = e.motion.y;
+        ev.X = Down(e.motion.x);
+        ev.Y = Down(e.motion.y);
         ev.Shift = ModifierState() | ButtonState(e.motion.state);
         return ev;
       case SDL_MOUSEBUTTONDOWN:
@@ -351,8 +375,8 @@ class SdlPlatform : public Platform {
           case SDL_BUTTON_MIDDLE: ev.Button = TMouseButton::mbMiddle; break;
           default: return std::nullopt;
         }
-        ev.X = e.button.x;
-        ev.Y = e.button.y;
+        ev.X = Down(e.button.x);
+        ev.Y = Down(e.button.y);
         ev.Shift = ModifierState() | ButtonState(SDL_GetMouseState(nullptr, nullptr));
         return ev;
       case SDL_KEYDOWN:
@@ -367,6 +391,10 @@ class SdlPlatform : public Platform {
   }
 
   const bool wayland_;
+  int scale_;
+  // Whether the Wayland compositor scales its output itself (its units are then
+  // the layout's, and only the buffer is at twice the pixels).
+  const bool outputScaled_;
   std::unique_ptr<TextEngine> text_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
@@ -509,8 +537,16 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   WatchDisplayConnection();
+  const bool onWayland = driver != nullptr && std::string(driver) == "wayland";
+  // On Wayland the output's scale decides (1 where SDL does not tell it); on X11
+  // GDK_SCALE, else Xft.dpi.
+  const int outputScale = onWayland ? WaylandOutputScale().value_or(1) : 1;
+  std::optional<int> waylandScale;
+  if (onWayland) waylandScale = outputScale;
+  const int scale = ChooseScale(Trimmed(SDL_getenv("QUILLOCK_SCALE")), waylandScale, Trimmed(SDL_getenv("GDK_SCALE")),
+                                onWayland ? 0 : XftDpi());
   try {
-    return std::make_unique<SdlPlatform>(driver != nullptr && std::string(driver) == "wayland");
+    return std::make_unique<SdlPlatform>(onWayland, scale, outputScale >= 2);
   } catch (const std::exception& ex) {
     SDL_Quit();
     error = ex.what();

@@ -58,12 +58,11 @@ void TImage::Realign() {
 void TImage::Loaded() { Realign(); }
 
 void TImage::Paint(TCanvas& canvas) {
-  const TBitmap* bmp = picture_.Bitmap();
-  if (bmp == nullptr) return;
+  if (!picture_.HasGraphic()) return;
   if (stretch_)
-    canvas.StretchDraw({0, 0, width_, height_}, *bmp, transparent_);
+    canvas.StretchDraw({0, 0, width_, height_}, picture_, transparent_);
   else
-    canvas.Draw(0, 0, *bmp, transparent_);
+    canvas.Draw(0, 0, picture_, transparent_);
 }
 
 bool TImage::Opaque() const {

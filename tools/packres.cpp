@@ -136,7 +136,8 @@ constexpr int kSkyMasterHeight = 288;
 // sky is sampled from the 288-row master with the stretch mapping
 // (row y takes row y * 288 / height), so a stick picture and the stretched row
 // background behind it are the same colour row for row.
-std::vector<Pixel> BackgroundRows(const std::string& kind, int height) {
+// At scale k every height is k times as many rows, the master's too.
+std::vector<Pixel> BackgroundRows(const std::string& kind, int height, int k) {
   const Scenery* s = nullptr;
   if (kind == "sky")
     s = &kSky;
@@ -149,18 +150,20 @@ std::vector<Pixel> BackgroundRows(const std::string& kind, int height) {
   else
     Fail("unknown background '" + kind + "'");
   if (height < kSkyMasterHeight) {
-    std::vector<Pixel> master = SceneryRows(*s, kSkyMasterHeight);
-    std::vector<Pixel> rows(height);
-    for (int y = 0; y < height; ++y) rows[y] = master[static_cast<size_t>(y) * kSkyMasterHeight / height];
+    const int masterRows = kSkyMasterHeight * k;
+    const int rowCount = height * k;
+    std::vector<Pixel> master = SceneryRows(*s, masterRows);
+    std::vector<Pixel> rows(rowCount);
+    for (int y = 0; y < rowCount; ++y) rows[y] = master[static_cast<size_t>(y) * masterRows / rowCount];
     return rows;
   }
-  return SceneryRows(*s, height);
+  return SceneryRows(*s, height * k);
 }
 
 // A background by its recipe: "sky" is the sky at the picture's own height;
 // "sky:70:37" is the slice from row 37 of the 70-row sky, for a picture that
 // lies over part of a taller one and must match it row for row.
-TBitmap Background(const std::string& recipe, int w, int h) {
+TBitmap Background(const std::string& recipe, int w, int h, int k) {
   std::string kind = recipe;
   int fullHeight = h, firstRow = 0;
   if (auto colon = recipe.find(':'); colon != std::string::npos) {
@@ -177,10 +180,10 @@ TBitmap Background(const std::string& recipe, int w, int h) {
       Fail("background '" + recipe + "': rows " + std::to_string(firstRow) + " to " + std::to_string(firstRow + h - 1) +
            " lie outside its " + std::to_string(fullHeight) + " rows");
   }
-  TBitmap b(w, h);
-  std::vector<Pixel> rows = BackgroundRows(kind, fullHeight);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.Set(x, y, rows[firstRow + y]);
+  TBitmap b(w * k, h * k);
+  std::vector<Pixel> rows = BackgroundRows(kind, fullHeight, k);
+  for (int y = 0; y < h * k; ++y)
+    for (int x = 0; x < w * k; ++x) b.Set(x, y, rows[firstRow * k + y]);
   return b;
 }
 
@@ -417,11 +420,14 @@ std::vector<PictureSpec> ReadManifest(const fs::path& file, const fs::path& asse
 // ---------------------------------------------------------------------------
 // The pictures.
 
+// Renders every picture at k times its size (k = 1 or 2) from its drawings;
+// derived pictures are derived from the pictures at the same scale.
 class Renderer {
  public:
-  explicit Renderer(std::vector<PictureSpec> specs) : specs_(std::move(specs)) {}
+  explicit Renderer(std::vector<PictureSpec> specs, int k = 1) : specs_(std::move(specs)), k_(k) {}
 
   const std::vector<PictureSpec>& Specs() const { return specs_; }
+  int ScaleFactor() const { return k_; }
 
   const TBitmap& Get(const std::string& name) {
     if (auto it = done_.find(name); it != done_.end()) return it->second;
@@ -433,7 +439,7 @@ class Renderer {
     busy_.insert(name);
     TBitmap b = Make(*recipe);
     busy_.erase(name);
-    if (b.Width() != recipe->Width || b.Height() != recipe->Height)
+    if (b.Width() != recipe->Width * k_ || b.Height() != recipe->Height * k_)
       Fail(name + ": made at " + std::to_string(b.Width()) + "x" + std::to_string(b.Height()));
     return done_.emplace(name, std::move(b)).first->second;
   }
@@ -444,12 +450,13 @@ class Renderer {
     if (s.Special == "baklinje") return BoardBackdrop(s.Width, s.Height);
     if (s.Special == "baklev") return LadderBackdrop(s.Width, s.Height);
     if (!s.Special.empty()) Fail(s.Name + ": unknown special recipe '" + s.Special + "'");
-    TBitmap b = s.Bg == "none" ? TBitmap(s.Width, s.Height, 0xFFFFFF) : Background(s.Bg, s.Width, s.Height);
+    const int w = s.Width * k_, h = s.Height * k_;
+    TBitmap b = s.Bg == "none" ? TBitmap(w, h, 0xFFFFFF) : Background(s.Bg, s.Width, s.Height, k_);
     if (!s.Layers.empty()) RenderLayers(b, s.Layers, s.AlarmStyle, s.Bg != "none");
     if (s.Mirror) {
-      TBitmap m(s.Width, s.Height);
-      for (int y = 0; y < s.Height; ++y)
-        for (int x = 0; x < s.Width; ++x) m.Set(x, y, b.At(s.Width - 1 - x, y));
+      TBitmap m(w, h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) m.Set(x, y, b.At(w - 1 - x, y));
       b = m;
     }
     return b;
@@ -457,23 +464,25 @@ class Renderer {
 
   TBitmap Cut(const PictureSpec& s) {
     const TBitmap& src = Get(s.CutFrom);
-    if (s.CutX < 0 || s.CutY < 0 || s.CutX + s.Width > src.Width() || s.CutY + s.Height > src.Height())
+    const int k = k_;
+    if (s.CutX < 0 || s.CutY < 0 || (s.CutX + s.Width) * k > src.Width() || (s.CutY + s.Height) * k > src.Height())
       Fail(s.Name + ": cut lies outside " + s.CutFrom);
-    TBitmap b(s.Width, s.Height);
-    for (int y = 0; y < s.Height; ++y)
-      for (int x = 0; x < s.Width; ++x) b.Set(x, y, src.At(s.CutX + x, s.CutY + y));
+    TBitmap b(s.Width * k, s.Height * k);
+    for (int y = 0; y < s.Height * k; ++y)
+      for (int x = 0; x < s.Width * k; ++x) b.Set(x, y, src.At(s.CutX * k + x, s.CutY * k + y));
     return b;
   }
 
   // The board's backdrop strip: the slate gradient, one colour per row, with a
   // faint darker line at two thirds of the height.
-  static TBitmap BoardBackdrop(int w, int h) {
-    TBitmap b = Background("slate", w, h);
-    int line = h * 2 / 3;
-    for (int y = line; y < line + 2 && y < h - 1; ++y) {
+  TBitmap BoardBackdrop(int w, int h) const {
+    const int k = k_;
+    TBitmap b = Background("slate", w, h, k);
+    int line = h * 2 / 3 * k;
+    for (int y = line; y < line + 2 * k && y < (h - 1) * k; ++y) {
       Pixel p = b.At(0, y);
       Pixel d = MakePixel(Red(p) * 92 / 100, Green(p) * 92 / 100, Blue(p) * 93 / 100);
-      for (int x = 0; x < w; ++x) b.Set(x, y, d);
+      for (int x = 0; x < w * k; ++x) b.Set(x, y, d);
     }
     return b;
   }
@@ -481,23 +490,25 @@ class Renderer {
   // The ladder backdrop: the sky with five cards, one per level (5 at the top),
   // each showing that level's a and bb figures in slate monochrome, with a soft
   // shadow around it.
-  TBitmap LadderBackdrop(int w, int h) {
-    TBitmap b = Background("sky", w, h);
-    const int cardW = 200, cardH = 100, left = 20;
-    const int tops[5] = {8, 120, 232, 344, 456};
-    const int radius = 8;
+  TBitmap LadderBackdrop(int layoutW, int layoutH) {
+    const int k = k_;
+    TBitmap b = Background("sky", layoutW, layoutH, k);
+    const int w = layoutW * k, h = layoutH * k;
+    const int cardW = 200 * k, cardH = 100 * k, left = 20 * k;
+    const int tops[5] = {8 * k, 120 * k, 232 * k, 344 * k, 456 * k};
+    const int radius = 8 * k;
     // Shadows first, so that no shadow falls on a neighbouring card.
     for (int top : tops) {
-      for (int y = std::max(0, top - radius); y < std::min(h, top + cardH + radius + 2); ++y) {
-        for (int x = std::max(0, left - radius); x < std::min(w, left + cardW + radius + 2); ++x) {
+      for (int y = std::max(0, top - radius); y < std::min(h, top + cardH + radius + 2 * k); ++y) {
+        for (int x = std::max(0, left - radius); x < std::min(w, left + cardW + radius + 2 * k); ++x) {
           // Distance from the card rectangle, shifted a little down and right.
-          double cx = std::clamp<double>(x, left + 2, left + 2 + cardW - 1);
-          double cy = std::clamp<double>(y, top + 2, top + 2 + cardH - 1);
+          double cx = std::clamp<double>(x, left + 2 * k, left + 2 * k + cardW - 1);
+          double cy = std::clamp<double>(y, top + 2 * k, top + 2 * k + cardH - 1);
           double d = std::hypot(x - cx, y - cy);
           if (d >= radius) continue;
-          double k = 1.0 - 0.55 * std::pow(1.0 - d / radius, 2.0);
+          double shade = 1.0 - 0.55 * std::pow(1.0 - d / radius, 2.0);
           Pixel p = b.At(x, y);
-          b.Set(x, y, ToPix({Red(p) * k, Green(p) * k, Blue(p) * k}));
+          b.Set(x, y, ToPix({Red(p) * shade, Green(p) * shade, Blue(p) * shade}));
         }
       }
     }
@@ -507,7 +518,7 @@ class Renderer {
       const TBitmap& bb = Get("level" + std::to_string(level) + "bb");
       for (int y = 0; y < cardH; ++y) {
         for (int x = 0; x < cardW; ++x) {
-          Pixel p = x < 100 ? a.At(x, y) : bb.At(x - 100, y);
+          Pixel p = x < 100 * k ? a.At(x, y) : bb.At(x - 100 * k, y);
           double lum = (0.299 * Red(p) + 0.587 * Green(p) + 0.114 * Blue(p)) / 255.0;
           Rgb c = Mix({44, 50, 78}, {228, 231, 240}, lum);
           b.Set(left + x, tops[i] + y, ToPix(c));
@@ -518,6 +529,7 @@ class Renderer {
   }
 
   std::vector<PictureSpec> specs_;
+  int k_;
   std::map<std::string, TBitmap> done_;
   std::set<std::string> busy_;
 };
@@ -910,6 +922,9 @@ int Run(int argc, char** argv) {
   Resource res;
   for (const fs::path& layout : layouts) res.Add(ResourceKind::Layout, layout.stem().string(), ReadFile(layout));
   for (const PictureSpec& s : renderer.Specs()) res.AddBitmap(s.Name, renderer.Get(s.Name));
+  // The same pictures at twice their size, drawn again from their sources.
+  Renderer twice(renderer.Specs(), 2);
+  for (const PictureSpec& s : twice.Specs()) res.AddBitmap(s.Name + kTwiceSuffix, twice.Get(s.Name));
   res.Add(ResourceKind::Icon, "MAINICON", MakeIcon(assets / "icon.txt"));
   res.Add(ResourceKind::Cursor, "HAND", MakeCursor(assets / "hand.txt"));
   WriteFile(out, res.Serialize());

@@ -66,12 +66,17 @@ TEST(Pictures, EveryPictureHasItsSize) {
     TBitmap b = Bitmap(s.Name);
     EXPECT_EQ(b.Width(), s.Width);
     EXPECT_EQ(b.Height(), s.Height);
+    // Beside it, the same picture drawn at twice its size.
+    const TBitmap* twice = Res().Picture(s.Name)->Twice();
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(twice->Width(), 2 * s.Width);
+    EXPECT_EQ(twice->Height(), 2 * s.Height);
   }
 }
 
 TEST(Pictures, NoOtherBitmapsArePacked) {
   std::map<std::string, int> expected;
-  for (const Size& s : kPictures) expected[s.Name] = 1;
+  for (const Size& s : kPictures) expected[s.Name] = expected[std::string(s.Name) + kTwiceSuffix] = 1;
   for (const Resource::Entry& e : Res().Entries())
     if (e.Kind == ResourceKind::Bitmap) {
       EXPECT_TRUE(expected.count(e.Name)) << "unexpected picture " << e.Name;

@@ -35,16 +35,25 @@ inline TPoint MiddleOfMenuItem(const TForm& form, size_t i) {
 
 // --- an application on the headless backend ---
 
+// At scale 2 the player aims at the window's device pixels: a point in layout
+// units becomes the lower right of the four pixels that show it.
 template <class PlatformT = HeadlessPlatform>
 struct HeadlessRun {
-  HeadlessRun() { app.Initialize(platform); }
+  explicit HeadlessRun(int scale = 1) {
+    platform.SetScale(scale);
+    app.Initialize(platform);
+  }
 
-  void MoveTo(TPoint p) { drive.MoveTo(p.X, p.Y); }
-  void Press(TPoint p) { drive.Press(p.X, p.Y); }
-  void Release(TPoint p) { drive.Release(p.X, p.Y); }
-  void Click(TPoint p) { drive.Click(p.X, p.Y); }
-  void DoubleClick(TPoint p) { drive.DoubleClick(p.X, p.Y); }
-  void RightClick(TPoint p) { drive.RightClick(p.X, p.Y); }
+  TPoint Device(TPoint p) const {
+    const int k = platform.Scale();
+    return {p.X * k + k / 2, p.Y * k + k / 2};
+  }
+  void MoveTo(TPoint p) { drive.MoveTo(Device(p).X, Device(p).Y); }
+  void Press(TPoint p) { drive.Press(Device(p).X, Device(p).Y); }
+  void Release(TPoint p) { drive.Release(Device(p).X, Device(p).Y); }
+  void Click(TPoint p) { drive.Click(Device(p).X, Device(p).Y); }
+  void DoubleClick(TPoint p) { drive.DoubleClick(Device(p).X, Device(p).Y); }
+  void RightClick(TPoint p) { drive.RightClick(Device(p).X, Device(p).Y); }
   int64_t Now() { return platform.NowMs(); }
 
   // Lets time pass in steps until the condition holds; false if it never does
@@ -106,9 +115,9 @@ inline void ResetGameState() {
 }
 
 // The main window of a fresh process, shown, on the headless backend.
-class MainWindowTest : public ::testing::Test, public HeadlessRun<> {
+class MainWindow : public HeadlessRun<> {
  public:
-  MainWindowTest() {
+  explicit MainWindow(int scale = 1) : HeadlessRun<>(scale) {
     ResetGameState();
     app.CreateForm(MainForm);
     drive.Start();
@@ -166,6 +175,8 @@ class MainWindowTest : public ::testing::Test, public HeadlessRun<> {
     return s;
   }
 };
+
+class MainWindowTest : public ::testing::Test, public MainWindow {};
 
 inline bool SamePicture(const TImage* a, const TImage* b) {
   return a->Picture().HasGraphic() && b->Picture().HasGraphic() && *a->Picture().Bitmap() == *b->Picture().Bitmap();

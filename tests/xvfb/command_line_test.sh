@@ -24,7 +24,7 @@ for flag in --help -h; do
   [[ $status -eq 0 ]] || fail "$flag: exit status $status, expected 0 (stderr: $err)"
   [[ -z "$err" ]] || fail "$flag wrote to stderr: $err"
   [[ "$out" == "Usage: quillock "* ]] || fail "$flag: no usage line first: ${out:0:80}"
-  for word in Duzedodoza Keys: "1, 2, 3" Tab Enter Escape Environment: DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR SDL_VIDEODRIVER --version; do
+  for word in Duzedodoza Keys: "1, 2, 3" Tab Enter Escape Environment: DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR SDL_VIDEODRIVER QUILLOCK_SCALE --version; do
     grep -qF -- "$word" <<<"$out" || fail "$flag: the usage says nothing of $word"
   done
   [[ $(wc -L <"$work/out") -le 80 ]] || fail "$flag: a usage line is wider than 80 columns"

@@ -1,0 +1,256 @@
+// At scale 2 the window shows what it shows at scale 1, drawn from the sources
+// at twice the pixels: box-filtered down, a 2x frame is the 1x frame but for
+// anti-aliasing; the pointer reaches the same controls; a shrinking stick
+// dirties the same strip, at twice the pixels.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+#include "toolkit/Resource.h"
+
+namespace {
+
+int Channel(Pixel p, int c) { return static_cast<int>((p >> (16 - 8 * c)) & 0xFF); }
+
+// Each 2 x 2 block of a 2x frame averaged into one pixel.
+TBitmap BoxFiltered(const Surface& twice) {
+  TBitmap out(twice.Width / 2, twice.Height / 2);
+  for (int y = 0; y < out.Height(); ++y)
+    for (int x = 0; x < out.Width(); ++x) {
+      int sum[3] = {0, 0, 0};
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+          for (int c = 0; c < 3; ++c) sum[c] += Channel(twice.At(2 * x + dx, 2 * y + dy), c);
+      out.Set(x, y, MakePixel((sum[0] + 2) / 4, (sum[1] + 2) / 4, (sum[2] + 2) / 4));
+    }
+  return out;
+}
+
+// The mean of one channel over the 5 x 5 square round each pixel (cut at the
+// edges), from a summed-area table.
+std::vector<int> Blurred(const TBitmap& m, int c) {
+  const int w = m.Width(), h = m.Height();
+  std::vector<long long> sat(static_cast<size_t>(w + 1) * (h + 1), 0);
+  auto at = [&](int x, int y) -> long long& { return sat[static_cast<size_t>(y) * (w + 1) + x]; };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) at(x + 1, y + 1) = Channel(m.At(x, y), c) + at(x, y + 1) + at(x + 1, y) - at(x, y);
+  std::vector<int> out(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int x0 = std::max(0, x - 2), x1 = std::min(w, x + 3), y0 = std::max(0, y - 2), y1 = std::min(h, y + 3);
+      const long long s = at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0);
+      out[static_cast<size_t>(y) * w + x] = static_cast<int>(s / ((x1 - x0) * (y1 - y0)));
+    }
+  return out;
+}
+
+// How far a box-filtered 2x frame lies from the 1x frame.
+struct Closeness {
+  double Mean = 0;   // mean of the largest channel difference of each pixel
+  double Share = 0;  // share of pixels whose largest channel difference is over 48
+  int Blurred = 0;   // largest channel difference once both are blurred over 5 x 5
+};
+
+Closeness Compare(const TBitmap& a, const TBitmap& b) {
+  Closeness c;
+  long long sum = 0, over = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      int d = 0;
+      for (int ch = 0; ch < 3; ++ch) d = std::max(d, std::abs(Channel(a.At(x, y), ch) - Channel(b.At(x, y), ch)));
+      sum += d;
+      over += d > 48;
+    }
+  const double n = static_cast<double>(a.Width()) * a.Height();
+  c.Mean = static_cast<double>(sum) / n;
+  c.Share = static_cast<double>(over) / n;
+  for (int ch = 0; ch < 3; ++ch) {
+    const std::vector<int> ba = Blurred(a, ch), bb = Blurred(b, ch);
+    for (size_t i = 0; i < ba.size(); ++i) c.Blurred = std::max(c.Blurred, std::abs(ba[i] - bb[i]));
+  }
+  return c;
+}
+
+struct Snapshot {
+  std::string Name;
+  Surface Frame;
+};
+
+// The frames a player sees along one game at the given scale: the ladder panel
+// mid-slide, level 1 at rest, a lit card, a stick half shrunk, and the settled
+// first frame of levels 2 to 5.
+std::vector<Snapshot> PlayAt(int scale) {
+  auto w = std::make_unique<MainWindow>(scale);
+  std::vector<Snapshot> shots;
+  auto shoot = [&](const std::string& name) { shots.push_back({name, w->drive.Frame()}); };
+  w->drive.Advance(200);
+  EXPECT_GT(MainForm->Panellev1->Top(), 456);
+  shoot("panel mid-slide");
+  w->drive.Advance(7010 - w->Now());
+  shoot("level 1");
+  w->MoveTo(spot::Card(2));
+  w->drive.Advance(50);
+  EXPECT_TRUE(MainForm->imagekort22->Visible());
+  shoot("lit card");
+  const int leaving = TakenCount;
+  w->PickCard(w->WinningTake());
+  EXPECT_TRUE(w->AdvanceUntil([&] { return StickSlots[leaving].Image->Width() == 50; }, 1000, 10));
+  shoot("stick half shrunk");
+  const std::vector<int> random[4] = {{0}, {1, 2}, {2, 0, 1}, {1, 1, 2, 0}};
+  for (int level = 1; level < 5; ++level) {
+    w->WinRound(random[level - 1]);
+    w->drive.Advance(3500);
+    shoot("level " + std::to_string(level + 1));
+  }
+  return shots;
+}
+
+}  // namespace
+
+// The tolerance for anti-aliasing: drawn again at twice the pixels, edges of
+// figures and letters fall differently (text is hinted at its own height), so a
+// few pixels along them differ much. Everywhere else the frames agree: the mean
+// difference stays under 3 of 255, at most 1% of pixels differ by more than 48,
+// and once both frames are blurred over 5 x 5 pixels no channel differs by more
+// than 80 (a picture missing, misplaced by a unit or in the wrong colour differs
+// by far more).
+TEST(ScaleTest, TwiceTheFrameFilteredDownIsTheFrame) {
+  const std::vector<Snapshot> once = PlayAt(1);
+  const std::vector<Snapshot> twice = PlayAt(2);
+  ASSERT_EQ(once.size(), twice.size());
+  for (size_t i = 0; i < once.size(); ++i) {
+    SCOPED_TRACE(once[i].Name);
+    const Surface& a = once[i].Frame;
+    ASSERT_EQ(twice[i].Frame.Scale, 2);
+    ASSERT_EQ(twice[i].Frame.Width, 2 * a.Width);
+    ASSERT_EQ(twice[i].Frame.Height, 2 * a.Height);
+    const Closeness c = Compare(a.ToBitmap(), BoxFiltered(twice[i].Frame));
+    EXPECT_LT(c.Mean, 3.0);
+    EXPECT_LT(c.Share, 0.01);
+    EXPECT_LE(c.Blurred, 80);
+  }
+}
+
+// A twice-size picture that is left out falls back to its 1x pixels doubled,
+// which the comparison sees as close; one drawn in the wrong place it does not.
+TEST(ScaleTest, TheComparisonTellsAMisplacedPicture) {
+  Surface once(40, 20);
+  Surface twice(40, 20, 2);
+  TBitmap square(10, 10, 0xFF0000);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) once.At(5 + x, 5 + y) = 0xFF0000;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) twice.At(2 * 7 + x, 2 * 5 + y) = 0xFF0000;  // two units to the right
+  EXPECT_GT(Compare(once.ToBitmap(), BoxFiltered(twice)).Blurred, 80);
+}
+
+namespace {
+
+// Where a press at each place lands, as the control that takes the press.
+const Place kPlaces[] = {
+    {"Card1", [] { return spot::Card(1); }},
+    {"Card2", [] { return spot::Card(2); }},
+    {"Card3", [] { return spot::Card(3); }},
+    {"Restart", &spot::RestartButton},
+    {"NewGame", &spot::NewGameButton},
+    {"Logo", &spot::Logo},
+    {"BoardMargin", &spot::BoardMargin},
+    {"BareWindow", &spot::BareWindow},
+    {"Link", &spot::Link},
+    {"Stick26", [] { return spot::Stick(26); }},
+    {"StickEdge", [] { return spot::Stick(20, 99, 99); }},
+};
+
+std::vector<std::string> PressedAt(int scale, int offset) {
+  MainWindow w(scale);
+  w.drive.Advance(7010 - w.Now());
+  std::vector<std::string> names;
+  for (const Place& place : kPlaces) {
+    const TPoint p = place.Where();
+    // Either device pixel of the unit at scale 2, by the offset.
+    w.drive.Press(p.X * scale + offset, p.Y * scale + offset);
+    const TControl* c = MainForm->CaptureControl();
+    names.push_back(std::string(place.Name) + ": " + (c != nullptr ? c->Name : "none"));
+    w.drive.Release(p.X * scale + offset, p.Y * scale + offset);
+    w.drive.Advance(kComputerPause + 100);
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST(ScaleTest, ThePointerReachesTheSameControlsAtTwice) {
+  const std::vector<std::string> once = PressedAt(1, 0);
+  EXPECT_EQ(PressedAt(2, 0), once);
+  EXPECT_EQ(PressedAt(2, 1), once);
+}
+
+TEST(ScaleTest, AShrinkingStickDirtiesItsStripAtTwiceThePixels) {
+  MainWindow w(2);
+  w.drive.Advance(7010 - w.Now());
+  w.PickCard(1);  // stick 21 leaves the row
+  w.app.PaintPending();
+  w.platform.SetNow(7050);
+  w.app.RunDueTimers();
+  ASSERT_EQ(StickSlots[21].Image->Width(), 90);
+  const TPoint origin = StickSlots[21].Image->WindowOrigin();
+  const TRect cut = TRect::FromBounds(origin.X + 90, origin.Y, 10, 100);
+  EXPECT_EQ(MainForm->DirtyRegion(), std::vector<TRect>{cut});
+  w.app.PaintPending();
+  EXPECT_EQ(w.platform.LastPresented(), std::vector<TRect>{TRect::FromBounds(2 * cut.Left, 2 * cut.Top, 20, 200)});
+  // Repainting only that much leaves the same frame as drawing everything.
+  EXPECT_TRUE(w.drive.Frame().Pixels == MainForm->RenderAll().Pixels);
+}
+
+TEST(ScaleTest, TheHandCursorIsItsPixelMapDoubled) {
+  MainWindow w(2);
+  ASSERT_FALSE(w.platform.CreatedCursors().empty());
+  const CursorImage& hand = w.platform.CreatedCursors().front();
+  EXPECT_EQ(hand.Width, 64);
+  EXPECT_EQ(hand.Height, 64);
+  EXPECT_EQ(hand.HotX, 10);
+  EXPECT_EQ(hand.HotY, 0);
+  const CursorImage small = *Resource::Program().Cursor("HAND");
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      ASSERT_EQ(hand.Pixels[static_cast<size_t>(y) * 64 + x], small.Pixels[static_cast<size_t>(y / 2) * 32 + x / 2]);
+}
+
+// What the desktop says, and the scale the window takes from it.
+TEST(ScaleTest, TheScaleComesFromTheDesktopUnlessQuillockScaleSaysIt) {
+  struct Case {
+    const char* quillock;
+    std::optional<int> wayland;
+    const char* gdk;
+    int xftDpi;
+    int scale;
+  };
+  const Case cases[] = {
+      {"", std::nullopt, "", 0, 1},
+      {"", std::nullopt, "", 96, 1},
+      {"", std::nullopt, "", 167, 1},
+      {"", std::nullopt, "", 168, 2},
+      {"", std::nullopt, "", 192, 2},
+      {"", std::nullopt, "2", 96, 2},
+      {"", std::nullopt, "1", 192, 1},
+      {"", std::nullopt, "3", 0, 2},
+      {"", std::nullopt, "x", 192, 2},
+      {"", 2, "", 0, 2},
+      {"", 1, "2", 192, 1},
+      {"", 3, "", 0, 2},
+      {"1", 2, "2", 192, 1},
+      {"2", std::nullopt, "", 96, 2},
+      {"2", 1, "1", 0, 2},
+      {"3", std::nullopt, "", 192, 2},
+      {"0", std::nullopt, "", 96, 1},
+      {"2x", std::nullopt, "1", 0, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseScale(c.quillock, c.wayland, c.gdk, c.xftDpi), c.scale)
+        << "QUILLOCK_SCALE=" << c.quillock << " wayland=" << c.wayland.value_or(0) << " GDK_SCALE=" << c.gdk
+        << " Xft.dpi=" << c.xftDpi;
+}
