@@ -9,6 +9,7 @@
 
 #include "app/MainForm.h"
 #include "game/Rules.h"
+#include "ui/Ladder.h"
 
 namespace {
 
@@ -152,24 +153,20 @@ void TMainForm::ImagelogoMouseMove(TObject* Sender, TShiftState Shift, int X, in
 // --- the level ladder and its title ---
 
 void TMainForm::TimerpanellevTimer(TObject* /*Sender*/) {
-  struct Slot {
-    TPanel* Panel;
-    int Threshold;
-    int RestingTop;
-  };
-  // The fifth panel's threshold lies above its slot, so it stops at 10 and is then
-  // set down to 8.
-  const Slot slots[] = {
-      {Panellev1, 456, 456}, {Panellev2, 344, 344}, {Panellev3, 232, 232}, {Panellev4, 120, 120}, {Panellev5, 18, 8},
-  };
-  for (const Slot& s : slots) {
-    if (!s.Panel->Visible()) continue;
-    if (s.Panel->Top() > s.Threshold) {
-      s.Panel->SetTop(s.Panel->Top() - 10);
+  TPanel* const panels[kLadderLevels] = {Panellev1, Panellev2, Panellev3, Panellev4, Panellev5};
+  for (int i = 0; i < kLadderLevels; ++i) {
+    TPanel* panel = panels[i];
+    if (!panel->Visible()) continue;
+    const int restingTop = kLadderPanelTop[i];
+    // The fifth panel's threshold lies above its slot, so it stops at 10 and is
+    // then set down to 8.
+    const int threshold = i == kLadderLevels - 1 ? restingTop + 10 : restingTop;
+    if (panel->Top() > threshold) {
+      panel->SetTop(panel->Top() - 10);
       // A panel in motion keeps the cards blinking.
       Timerstart->SetEnabled(true);
     } else {
-      s.Panel->SetTop(s.RestingTop);
+      panel->SetTop(restingTop);
     }
   }
 }

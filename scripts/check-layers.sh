@@ -35,12 +35,12 @@ forbid() {
 mapfile -t game < <(git ls-files 'game/*.h' 'game/*.cpp')
 mapfile -t toolkit < <(git ls-files 'toolkit/*.h' 'toolkit/*.cpp')
 mapfile -t ui < <(git ls-files 'ui/*.h' 'ui/*.cpp')
-below=(toolkit/Types.h toolkit/Bytes.h toolkit/Graphics.h toolkit/Graphics.cpp toolkit/Platform.h
+below=(toolkit/Types.h toolkit/Bytes.h toolkit/Graphics.h toolkit/Graphics.cpp toolkit/Platform.h toolkit/ScalePolicy.h
   toolkit/Resource.h toolkit/Resource.cpp toolkit/TtfText.h toolkit/TtfText.cpp toolkit/Headless.h)
 mapfile -t -O "${#below[@]}" below < <(git ls-files 'toolkit/Sdl*.h' 'toolkit/Sdl*.cpp')
 controls=(toolkit/Controls.h toolkit/Controls.cpp toolkit/Widgets.h toolkit/Widgets.cpp toolkit/Layout.h
   toolkit/Layout.cpp toolkit/Forms.h)
-mapfile -t not_sdl < <(git ls-files '*.h' '*.cpp' | grep -vxE 'toolkit/(Sdl[A-Za-z]*\.(h|cpp)|TtfText\.cpp)|bench/Floor[A-Za-z]*\.(h|cpp)')
+mapfile -t not_sdl < <(git ls-files '*.h' '*.cpp' | grep -vxE 'toolkit/(Sdl[A-Za-z0-9]*\.(h|cpp)|TtfText\.cpp)|bench/Floor[A-Za-z]*\.(h|cpp)')
 
 forbid "${game[@]}" -- 'app/|ui/|toolkit/' "the game model uses the standard library only"
 forbid "${toolkit[@]}" -- 'app/|ui/|game/' "the toolkit knows nothing of the game"

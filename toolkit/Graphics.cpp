@@ -1,17 +1,11 @@
 #include "toolkit/Graphics.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
 namespace {
-
-void PutU32BE(std::string& s, uint32_t v) {
-  for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
 
 Pixel Blend(Pixel dst, TColor color, unsigned alpha) {
   if (alpha == 0) return dst;
@@ -54,43 +48,6 @@ void TBitmap::Set(int x, int y, Pixel p) {
 bool TBitmap::operator==(const TBitmap& other) const {
   return width_ == other.width_ && height_ == other.height_ &&
          std::equal(Data(), Data() + static_cast<size_t>(width_) * height_, other.Data());
-}
-
-std::string TBitmap::ToPng() const {
-  std::string raw;
-  raw.reserve(static_cast<size_t>(height_) * (1 + width_ * 3));
-  for (int y = 0; y < height_; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < width_; ++x) {
-      Pixel p = At(x, y);
-      raw.push_back(static_cast<char>((p >> 16) & 0xFF));
-      raw.push_back(static_cast<char>((p >> 8) & 0xFF));
-      raw.push_back(static_cast<char>(p & 0xFF));
-    }
-  }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::string packed(packedSize, '\0');
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-            static_cast<uLong>(raw.size()), 6);
-  packed.resize(packedSize);
-
-  std::string png("\x89PNG\r\n\x1a\n", 8);
-  auto chunk = [&png](const char* type, const std::string& data) {
-    PutU32BE(png, static_cast<uint32_t>(data.size()));
-    std::string body(type, 4);
-    body += data;
-    png += body;
-    PutU32BE(png, static_cast<uint32_t>(
-                      crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-  };
-  std::string ihdr;
-  PutU32BE(ihdr, static_cast<uint32_t>(width_));
-  PutU32BE(ihdr, static_cast<uint32_t>(height_));
-  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
-  chunk("IHDR", ihdr);
-  chunk("IDAT", packed);
-  chunk("IEND", "");
-  return png;
 }
 
 TBitmap Surface::ToBitmap() const { return TBitmap(Width, Height, Pixels); }

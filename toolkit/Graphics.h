@@ -33,9 +33,6 @@ class TBitmap {
   Pixel TransparentColor() const { return At(0, height_ - 1); }
   bool operator==(const TBitmap& other) const;
 
-  // Writes a PNG file (for tests and tools).
-  std::string ToPng() const;
-
  private:
   int width_ = 0;
   int height_ = 0;

@@ -2,11 +2,9 @@
 // or the headless test driver. Time only ever comes in through here.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "toolkit/Graphics.h"
@@ -35,23 +33,6 @@ inline CursorImage DoubledCursor(const CursorImage& image) {
       out.Pixels[static_cast<size_t>(y) * out.Width + x] =
           image.Pixels[static_cast<size_t>(y / 2) * image.Width + x / 2];
   return out;
-}
-
-// The window's scale, 1 or 2: QUILLOCK_SCALE when it says 1 or 2; else on Wayland
-// the output's scale; else GDK_SCALE; else 2 from an Xft.dpi of 168 (7/4 of 96) up.
-// Scales above 2 draw at 2; anything unreadable counts as not said.
-inline int ChooseScale(std::string_view quillockScale, std::optional<int> waylandScale, std::string_view gdkScale,
-                       int xftDpi) {
-  auto number = [](std::string_view s) -> std::optional<int> {
-    int v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < 1) return std::nullopt;
-    return v;
-  };
-  if (quillockScale == "1" || quillockScale == "2") return quillockScale[0] - '0';
-  if (waylandScale) return *waylandScale >= 2 ? 2 : 1;
-  if (auto g = number(gdkScale)) return *g >= 2 ? 2 : 1;
-  return xftDpi >= 168 ? 2 : 1;
 }
 
 // A 32 x 32 icon as RGBA (0xAARRGGBB), top row first.

@@ -1,89 +1,29 @@
-#include "toolkit/SdlPlatform.h"
-
+// The real window: the window surface for the dirty rectangles, the desktop's
+// cursors, clipboard and opener, and SDL's events as the toolkit's.
 #include <SDL.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>  // program_invocation_short_name
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
-#include "toolkit/SdlDesktop.h"
+#include "toolkit/SdlClipboard.h"
+#include "toolkit/SdlDisplay.h"
+#include "toolkit/SdlFrame.h"
+#include "toolkit/SdlKeys.h"
+#include "toolkit/SdlOpener.h"
+#include "toolkit/SdlWindow.h"
 #include "toolkit/TtfText.h"
 
 namespace {
 
-TShiftState ModifierState() {
-  SDL_Keymod mod = SDL_GetModState();
-  TShiftState s = 0;
-  if ((mod & KMOD_SHIFT) != 0) s |= ssShift;
-  if ((mod & KMOD_CTRL) != 0) s |= ssCtrl;
-  if ((mod & KMOD_ALT) != 0) s |= ssAlt;
-  return s;
-}
-
-TShiftState ButtonState(Uint32 buttons) {
-  TShiftState s = 0;
-  if ((buttons & SDL_BUTTON_LMASK) != 0) s |= ssLeft;
-  if ((buttons & SDL_BUTTON_RMASK) != 0) s |= ssRight;
-  if ((buttons & SDL_BUTTON_MMASK) != 0) s |= ssMiddle;
-  return s;
-}
-
-TKey KeyOf(const SDL_Keysym& key) {
-  // The digits by their place, so that every keyboard layout has them.
-  switch (key.scancode) {
-    case SDL_SCANCODE_1:
-    case SDL_SCANCODE_KP_1: return TKey::Digit1;
-    case SDL_SCANCODE_2:
-    case SDL_SCANCODE_KP_2: return TKey::Digit2;
-    case SDL_SCANCODE_3:
-    case SDL_SCANCODE_KP_3: return TKey::Digit3;
-    default: break;
-  }
-  switch (key.sym) {
-    case SDLK_TAB: return TKey::Tab;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return TKey::Enter;
-    case SDLK_SPACE: return TKey::Space;
-    case SDLK_ESCAPE: return TKey::Escape;
-    case SDLK_LEFT: return TKey::Left;
-    case SDLK_RIGHT: return TKey::Right;
-    case SDLK_UP: return TKey::Up;
-    case SDLK_DOWN: return TKey::Down;
-    default: return TKey::Other;
-  }
-}
-
 // How long a clipboard manager may take to save what was copied, at exit.
 constexpr int kClipboardHandOverMs = 1000;
-
-// Sets an environment variable for the life of the object, then restores it.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    if (old != nullptr) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class SdlPlatform : public Platform {
  public:
@@ -410,146 +350,8 @@ class SdlPlatform : public Platform {
   std::vector<std::string> missingFaces_;
 };
 
-std::string Trimmed(const char* text) {
-  std::string s = text != nullptr ? text : "";
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-// SDL_VIDEODRIVER's comma-separated names, trimmed and in lower case.
-std::vector<std::string> DriverNames(const std::string& list) {
-  std::vector<std::string> names;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t comma = list.find(',', start);
-    if (comma == std::string::npos) comma = list.size();
-    std::string name = Trimmed(list.substr(start, comma - start).c_str());
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!name.empty()) names.push_back(name);
-    start = comma + 1;
-  }
-  return names;
-}
-
-// "DISPLAY=:99", "WAYLAND_DISPLAY=wayland-0", or both, for the drivers tried.
-std::string DisplaysTried(const std::vector<std::string>& drivers, const std::string& asked) {
-  std::string where;
-  for (const std::string& name : drivers) {
-    const char* variable = name == "x11" ? "DISPLAY" : name == "wayland" ? "WAYLAND_DISPLAY" : nullptr;
-    if (variable == nullptr) continue;
-    const char* value = SDL_getenv(variable);
-    // Appended piece by piece: GCC 12 at -O3 takes "=" + std::string&& for an
-    // overlapping copy (-Wrestrict).
-    if (!where.empty()) where += " or ";
-    where += variable;
-    if (value != nullptr) {
-      where += '=';
-      where += value;
-    } else {
-      where += " (unset)";
-    }
-  }
-  if (!asked.empty()) where += (where.empty() ? "" : " with ") + std::string("SDL_VIDEODRIVER=") + asked;
-  return where;
-}
-
 }  // namespace
 
-std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::string& appId) {
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // A click that brings the window forward still counts as a click.
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-
-  // Left to itself SDL falls back to an invisible off-screen "display" and lets
-  // the Wayland library complain on stderr; a desktop game wants a desktop. An
-  // explicit SDL_VIDEODRIVER is honoured, unless it names one that shows nothing.
-  const std::string asked = Trimmed(SDL_getenv("SDL_VIDEODRIVER"));
-  std::vector<std::string> drivers = DriverNames(asked);
-  for (const std::string& name : drivers) {
-    if (name == "dummy" || name == "offscreen") {
-      error = "SDL_VIDEODRIVER=" + asked + " shows no window on any desktop; unset it to use X11 or Wayland";
-      return nullptr;
-    }
-  }
-  if (drivers.empty()) {
-    const std::string waylandName = Trimmed(SDL_getenv("WAYLAND_DISPLAY"));
-    bool wayland = !waylandName.empty();
-    const bool x11 = !Trimmed(SDL_getenv("DISPLAY")).empty();
-    if (!wayland && !x11) {
-      error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-      return nullptr;
-    }
-    // A socket name is looked for in XDG_RUNTIME_DIR; without it the Wayland
-    // library would only complain on stderr.
-    if (wayland && waylandName[0] != '/' && Trimmed(SDL_getenv("XDG_RUNTIME_DIR")).empty()) {
-      if (!x11) {
-        error = "WAYLAND_DISPLAY=" + waylandName + " cannot be found: XDG_RUNTIME_DIR is not set";
-        return nullptr;
-      }
-      wayland = false;
-    }
-    // Where both are set, X11 first, as SDL itself would choose.
-    drivers = wayland && x11 ? std::vector<std::string>{"x11", "wayland"}
-              : wayland      ? std::vector<std::string>{"wayland"}
-                             : std::vector<std::string>{"x11"};
-    std::string list;
-    for (const std::string& name : drivers) list += (list.empty() ? "" : ",") + name;
-    // Over an SDL_VIDEODRIVER that is set but empty, too.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, list.c_str(), SDL_HINT_OVERRIDE);
-  }
-  // SDL 2 names the window's class (X11 WM_CLASS, Wayland app id) after these
-  // variables, else after the program's file. It reads them once, in SDL_Init;
-  // then they go again, so that what the link label starts does not inherit
-  // them. A name the user set is left alone.
-  std::vector<const char*> classVariables;
-  if (!appId.empty()) {
-    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
-      if (std::getenv(name) == nullptr && setenv(name, appId.c_str(), 0) == 0) classVariables.push_back(name);
-    }
-  }
-  // Each desktop in turn, as SDL would try them. The game reads keys, never text, so
-  // the input method SDL opens on X11 needs none of the locale's compose sequences;
-  // libX11 would parse all half megabyte of them, a fifth of the start-up. An empty
-  // table stands in while SDL starts there (not on Wayland, whose keyboard library
-  // refuses an empty one), and the user's own setting is back before anything we
-  // start (the desktop's opener) runs.
-  int started = -1;
-  for (const std::string& name : drivers) {
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
-    std::optional<ScopedEnv> compose;
-    if (name == "x11") compose.emplace("XCOMPOSEFILE", "/dev/null");
-    started = SDL_Init(SDL_INIT_VIDEO);
-    if (started == 0) break;
-  }
-  for (const char* name : classVariables) unsetenv(name);
-  if (started != 0) {
-    std::string reason = SDL_GetError();
-    error = "no desktop answers at " + DisplaysTried(drivers, asked);
-    if (!reason.empty()) error += " (" + reason + ")";
-    return nullptr;
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && std::string(driver) == "x11") {
-    // The plain software window surface: no renderer, no GL context, no vsync.
-    // (SDL's Wayland backend has no such surface: there SDL draws it through a
-    // renderer of its own, which this hint would forbid.)
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-  WatchDisplayConnection();
-  const bool onWayland = driver != nullptr && std::string(driver) == "wayland";
-  // On Wayland the output's scale decides (1 where SDL does not tell it); on X11
-  // GDK_SCALE, else Xft.dpi.
-  const int outputScale = onWayland ? WaylandOutputScale().value_or(1) : 1;
-  std::optional<int> waylandScale;
-  if (onWayland) waylandScale = outputScale;
-  const int scale = ChooseScale(Trimmed(SDL_getenv("QUILLOCK_SCALE")), waylandScale, Trimmed(SDL_getenv("GDK_SCALE")),
-                                onWayland ? 0 : XftDpi());
-  try {
-    return std::make_unique<SdlPlatform>(onWayland, scale, outputScale >= 2);
-  } catch (const std::exception& ex) {
-    SDL_Quit();
-    error = ex.what();
-    return nullptr;
-  }
+std::unique_ptr<Platform> MakeSdlWindowPlatform(bool wayland, int scale, bool outputScaled) {
+  return std::make_unique<SdlPlatform>(wayland, scale, outputScaled);
 }

@@ -19,6 +19,7 @@
 #include "toolkit/Headless.h"
 #include "toolkit/Resource.h"
 #include "toolkit/Widgets.h"
+#include "tools/Png.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ const std::vector<int> kRandom[5] = {{0}, {1, 2}, {2, 0, 1}, {1, 1, 2, 0}, {2, 2
 
 bool SavePng(const TBitmap& picture, const std::string& path) {
   std::ofstream out(path, std::ios::binary);
-  const std::string png = picture.ToPng();
+  const std::string png = ToPng(picture);
   out.write(png.data(), static_cast<std::streamsize>(png.size()));
   if (!out) {
     std::fprintf(stderr, "level_frames: cannot write %s\n", path.c_str());
@@ -187,7 +188,7 @@ bool WriteTitleReview(TextEngine& text, const std::string& dir) {
     return false;
   }
   std::printf("%s\n", path.c_str());
-  const std::string png = sheet.ToPng();
+  const std::string png = ToPng(sheet);
   std::ofstream titles(dir + "/titles.png", std::ios::binary);
   titles.write(png.data(), static_cast<std::streamsize>(png.size()));
   if (!titles) {

@@ -11,6 +11,7 @@
 
 #include "tests/support/TestSupport.h"
 #include "toolkit/Resource.h"
+#include "toolkit/ScalePolicy.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "tests/support/TestSupport.h"
 #include "toolkit/Layout.h"
+#include "tools/Png.h"
 #include "ui/UrlLabel.h"
 
 namespace {
@@ -162,7 +163,7 @@ TEST_F(GameTest, FirstFrameShowsTheBoard) {
   ASSERT_EQ(frame.Width, 976);
   ASSERT_EQ(frame.Height, 662);
   // Kept beside the test (its working directory is the build's) for a look by eye.
-  std::ofstream("first-frame.png", std::ios::binary) << frame.ToBitmap().ToPng();
+  std::ofstream("first-frame.png", std::ios::binary) << ToPng(frame.ToBitmap());
 
   // Nothing covers the gap between the board and the ladder: the window's black.
   EXPECT_EQ(frame.At(722, 300), ToPixel(clBlack));

@@ -1,5 +1,6 @@
 // Pictures (AutoSize, Stretch, Transparent, clipping), stacking and the dirty region.
 #include "tests/toolkit/Fixture.h"
+#include "tools/Png.h"
 
 namespace {
 
@@ -402,7 +403,7 @@ TEST(Painting, TheFrameIsComposedInTheWindowOrApartAndShownTheSame) {
 
 TEST(Painting, PngOfTheFrameHasTheRightHeader) {
   Harness h(kLayout);
-  std::string png = h.drive.Frame().ToBitmap().ToPng();
+  std::string png = ToPng(h.drive.Frame().ToBitmap());
   ASSERT_GT(png.size(), 33u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
 }

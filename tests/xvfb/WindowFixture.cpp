@@ -13,6 +13,7 @@
 #include "toolkit/Resource.h"
 #include "toolkit/SdlPlatform.h"
 #include "toolkit/Widgets.h"
+#include "tools/Png.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
     HeadlessDriver driver(platform, *Application);
     driver.Start();
     std::ofstream out(argv[2], std::ios::binary);
-    out << driver.Frame().ToBitmap().ToPng();
+    out << ToPng(driver.Frame().ToBitmap());
     return out ? 0 : 1;
   }
   if (argc != 1) {

@@ -1,0 +1,64 @@
+#include "toolkit/SdlDisplay.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cerrno>  // program_invocation_short_name
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The display the program talks to, as the environment names it.
+std::string DisplayName() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool wayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+  const char* variable = wayland ? "WAYLAND_DISPLAY" : "DISPLAY";
+  const char* value = std::getenv(variable);
+  return std::string(variable) + "=" + (value != nullptr ? value : "");
+}
+
+int OnLostX11Connection(Display*) { DieOfLostDisplay(); }
+
+XErrorHandler sdlErrorHandler = nullptr;
+
+// An answer to a window that has gone in the meantime (a clipboard reader that
+// gave up, or SDL's own wake-up call to a window being closed) is no fault of
+// ours; SDL would hand the error to the X library, which ends the program.
+int OnX11Error(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow &&
+      (error->request_code == X_SendEvent || error->request_code == X_ChangeProperty)) {
+    return 0;
+  }
+  return sdlErrorHandler != nullptr ? sdlErrorHandler(display, error) : 0;
+}
+
+}  // namespace
+
+void WatchDisplayConnection() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  XSetIOErrorHandler(OnLostX11Connection);
+  sdlErrorHandler = XSetErrorHandler(OnX11Error);
+}
+
+bool DisplayLost(SDL_Window* window) {
+  if (window == nullptr) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) return false;
+  return info.info.wl.display != nullptr && wl_display_get_error(info.info.wl.display) != 0;
+}
+
+void DieOfLostDisplay() {
+  std::fprintf(stderr, "%s: lost the connection to the display (%s)\n", program_invocation_short_name,
+               DisplayName().c_str());
+  std::fflush(stderr);
+  // Nothing of the window can be saved or closed any more; end as the X library would.
+  _exit(1);
+}

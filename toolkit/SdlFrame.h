@@ -1,0 +1,13 @@
+// The window's place on the screen: centring its frame before it is shown.
+#pragma once
+
+#include <SDL.h>
+
+// The top-left corner that centres an outer window of the given size on the
+// screen, never left of or above the screen's own corner.
+SDL_Point CentredCorner(const SDL_Rect& screen, int outerWidth, int outerHeight);
+
+// Moves a window that is not shown yet so that its frame, as the X11 window
+// manager tells it before mapping, is centred on the screen. Does nothing where
+// the frame's size cannot be learned (no window manager, or not X11).
+void CentreFrame(SDL_Window* window, const SDL_Rect& screen);

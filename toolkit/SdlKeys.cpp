@@ -1,0 +1,43 @@
+#include "toolkit/SdlKeys.h"
+
+TShiftState ModifierState() {
+  SDL_Keymod mod = SDL_GetModState();
+  TShiftState s = 0;
+  if ((mod & KMOD_SHIFT) != 0) s |= ssShift;
+  if ((mod & KMOD_CTRL) != 0) s |= ssCtrl;
+  if ((mod & KMOD_ALT) != 0) s |= ssAlt;
+  return s;
+}
+
+TShiftState ButtonState(Uint32 buttons) {
+  TShiftState s = 0;
+  if ((buttons & SDL_BUTTON_LMASK) != 0) s |= ssLeft;
+  if ((buttons & SDL_BUTTON_RMASK) != 0) s |= ssRight;
+  if ((buttons & SDL_BUTTON_MMASK) != 0) s |= ssMiddle;
+  return s;
+}
+
+TKey KeyOf(const SDL_Keysym& key) {
+  // The digits by their place, so that every keyboard layout has them.
+  switch (key.scancode) {
+    case SDL_SCANCODE_1:
+    case SDL_SCANCODE_KP_1: return TKey::Digit1;
+    case SDL_SCANCODE_2:
+    case SDL_SCANCODE_KP_2: return TKey::Digit2;
+    case SDL_SCANCODE_3:
+    case SDL_SCANCODE_KP_3: return TKey::Digit3;
+    default: break;
+  }
+  switch (key.sym) {
+    case SDLK_TAB: return TKey::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return TKey::Enter;
+    case SDLK_SPACE: return TKey::Space;
+    case SDLK_ESCAPE: return TKey::Escape;
+    case SDLK_LEFT: return TKey::Left;
+    case SDLK_RIGHT: return TKey::Right;
+    case SDLK_UP: return TKey::Up;
+    case SDLK_DOWN: return TKey::Down;
+    default: return TKey::Other;
+  }
+}

@@ -1,0 +1,36 @@
+// Rendering the pictures: backgrounds made here in code, the drawings through
+// librsvg over them, and the pictures derived from others.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "toolkit/Graphics.h"
+#include "tools/packres/Manifest.h"
+
+// Renders every picture at k times its size (k = 1 or 2) from its drawings;
+// derived pictures are derived from the pictures at the same scale.
+class Renderer {
+ public:
+  explicit Renderer(std::vector<PictureSpec> specs, int k = 1) : specs_(std::move(specs)), k_(k) {}
+
+  const std::vector<PictureSpec>& Specs() const { return specs_; }
+  int ScaleFactor() const { return k_; }
+
+  // The picture of that name, rendered on first asking.
+  const TBitmap& Get(const std::string& name);
+
+ private:
+  TBitmap Make(const PictureSpec& s);
+  TBitmap Cut(const PictureSpec& s);
+  // The board's backdrop strip and the ladder backdrop (special recipes).
+  TBitmap BoardBackdrop(int w, int h) const;
+  TBitmap LadderBackdrop(int layoutW, int layoutH);
+
+  std::vector<PictureSpec> specs_;
+  int k_;
+  std::map<std::string, TBitmap> done_;
+  std::set<std::string> busy_;
+};
