@@ -378,7 +378,9 @@ void TTimerQueue::RunDue() {
   for (TTimer* t : timers_)
     if (t->enabled_ && t->dueMs_ <= now) due.push_back(t);
   std::sort(due.begin(), due.end(), [](const TTimer* a, const TTimer* b) {
-    return a->dueMs_ != b->dueMs_ ? a->dueMs_ < b->dueMs_ : a->sequence_ < b->sequence_;
+    if (a->dueMs_ != b->dueMs_) return a->dueMs_ < b->dueMs_;
+    if (a->interval_ != b->interval_) return a->interval_ < b->interval_;
+    return a->sequence_ < b->sequence_;
   });
   for (TTimer* t : due) {
     // An earlier handler of this pass may have switched it off, or off and on again.

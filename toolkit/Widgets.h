@@ -173,9 +173,13 @@ class TTimerQueue {
   };
 
   // Ticks every enabled timer that is due by now, each once. Timers due in the same
-  // pass tick in order of their due time, and those due at the same moment in the
-  // order they were created (layout order). A timer that a handler switches on during
-  // the pass waits for a later pass; a late timer ticks once and keeps its phase.
+  // pass tick in order of their due time. Of those due at the same moment the one
+  // with the shorter interval ticks first, so that what a slower timer does at that
+  // moment (a pause that ends, a highlight put out) is what the moment leaves: a
+  // blink that falls due with it cannot undo it unseen. Equal intervals tick in the
+  // order the timers were created (layout order). A timer that a handler switches
+  // on during the pass waits for a later pass; a late timer ticks once and keeps its
+  // phase.
   void RunDue();
   // The earliest due time of an enabled timer, or -1.
   int64_t NextDeadline() const;

@@ -31,12 +31,24 @@ struct TimerHarness : Harness {
   int64_t t0;
 };
 
-TEST(Timers, TickEveryPeriodAndTogetherInCreationOrder) {
+TEST(Timers, TickEveryPeriodAndTogetherTheFasterFirst) {
   TimerHarness h;
   h.drive.Advance(300);
-  // At 300 both are due: the one created first ticks first.
+  // At 300 both are due: the one with the shorter interval ticks first, although
+  // it was created after the other.
   EXPECT_EQ(h.form->Log,
-            (std::vector<std::string>{h.At("Fast", 100), h.At("Fast", 200), h.At("Slow", 300), h.At("Fast", 300)}));
+            (std::vector<std::string>{h.At("Fast", 100), h.At("Fast", 200), h.At("Fast", 300), h.At("Slow", 300)}));
+}
+
+TEST(Timers, TimersOfOneIntervalDueTogetherTickInCreationOrder) {
+  TimerHarness h;
+  auto* fast = h.form->Get<TTimer>("Fast");
+  auto* slow = h.form->Get<TTimer>("Slow");
+  fast->SetEnabled(false);
+  slow->SetInterval(100);  // from now, as Fast
+  fast->SetEnabled(true);
+  h.drive.Advance(100);
+  EXPECT_EQ(h.form->Log, (std::vector<std::string>{h.At("Slow", 100), h.At("Fast", 100)}));
 }
 
 TEST(Timers, SwitchingOnARunningTimerKeepsItsPeriod) {
