@@ -166,11 +166,21 @@ void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font) {
   const int k = target_.Scale;
   TFont scaled = font;
   scaled.Height *= k;
-  TextMask mask = text_.Render(text, scaled);
   const int dx = (origin_.X + x) * k;
-  const int dy = (origin_.Y + y) * k;
-  TRect dst = TRect::FromBounds(dx, dy, mask.Width, mask.Height)
-                  .Intersect({clip_.Left * k, clip_.Top * k, clip_.Right * k, clip_.Bottom * k});
+  const int top = (origin_.Y + y) * k;
+  const TRect clip{clip_.Left * k, clip_.Top * k, clip_.Right * k, clip_.Bottom * k};
+  int dy = top;
+  TextPlacement once;
+  if (k > 1) {
+    // The face's ascent and underline, rounded to whole pixels at each height, do
+    // not double: the line keeps its baseline and its underline on the rows they
+    // take at 1x, and the underline is drawn here at k times its 1x rows.
+    scaled.Style &= ~static_cast<TFontStyles>(fsUnderline);
+    once = text_.Placement(font);
+    dy += once.Baseline * k - text_.Placement(scaled).Baseline;
+  }
+  const TextMask mask = text_.Render(text, scaled);
+  const TRect dst = TRect::FromBounds(dx, dy, mask.Width, mask.Height).Intersect(clip);
   for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
     int my = ty - dy;
     for (int tx = dst.Left; tx < dst.Right; ++tx) {
@@ -178,5 +188,12 @@ void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font) {
       unsigned a = mask.Alpha[static_cast<size_t>(my) * mask.Width + mx];
       if (a != 0) target_.At(tx, ty) = Blend(target_.At(tx, ty), font.Color, a);
     }
+  }
+  if (k > 1 && (font.Style & fsUnderline) != 0 && once.UnderlineRows > 0) {
+    const TRect line =
+        TRect::FromBounds(dx, top + once.UnderlineTop * k, mask.Width, once.UnderlineRows * k).Intersect(clip);
+    const Pixel ink = ToPixel(font.Color);
+    for (int ty = line.Top; ty < line.Bottom; ++ty)
+      for (int tx = line.Left; tx < line.Right; ++tx) target_.At(tx, ty) = ink;
   }
 }

@@ -83,6 +83,14 @@ struct TextMask {
   std::vector<uint8_t> Alpha;  // Width * Height, top row first
 };
 
+// Where a line of text stands in the masks a font renders, in rows from their
+// top: its baseline, and the rows of its underline when the font is underlined.
+struct TextPlacement {
+  int Baseline = 0;
+  int UnderlineTop = 0;
+  int UnderlineRows = 0;
+};
+
 // Finds faces and draws text. Shared by both backends so that a headless frame
 // and a real window show the same pixels.
 class TextEngine {
@@ -91,6 +99,8 @@ class TextEngine {
   // Width and height of one line of text (height: the face's ascent + descent).
   virtual TPoint Measure(std::string_view text, const TFont& font) = 0;
   virtual TextMask Render(std::string_view text, const TFont& font) = 0;
+  // All zero for a font without a face.
+  virtual TextPlacement Placement(const TFont& font) = 0;
 };
 
 // Pixels held elsewhere that the painter draws into: Width x Height device pixels,

@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -63,6 +65,27 @@ class TtfTextEngine : public TextEngine {
     Kept& kept = Keep(text, font);
     if (!kept.Mask) kept.Mask = RenderNow(text, font);
     return *kept.Mask;
+  }
+
+  TextPlacement Placement(const TFont& font) override {
+    const auto key = std::make_tuple(font.Name, font.PixelHeight(), font.Style);
+    auto it = placements_.find(key);
+    if (it != placements_.end()) return it->second;
+    TextPlacement placement;
+    if (TTF_Font* f = Open(font)) {
+      placement.Baseline = TTF_FontAscent(f);
+      if ((font.Style & fsUnderline) != 0) {
+        // The underline where the face draws it: the only ink of an underlined blank.
+        const TextMask blank = RenderNow(" ", font);
+        for (int y = 0; y < blank.Height; ++y) {
+          const auto row = blank.Alpha.begin() + static_cast<ptrdiff_t>(y) * blank.Width;
+          if (std::none_of(row, row + blank.Width, [](uint8_t a) { return a != 0; })) continue;
+          if (placement.UnderlineRows == 0) placement.UnderlineTop = y;
+          placement.UnderlineRows = y - placement.UnderlineTop + 1;
+        }
+      }
+    }
+    return placements_.emplace(key, placement).first->second;
   }
 
  private:
@@ -213,6 +236,7 @@ class TtfTextEngine : public TextEngine {
   static constexpr size_t kKeptTexts = 256;
   std::map<TextKey, Kept> kept_;
   std::map<std::tuple<std::string, bool, bool>, FaceChoice> faces_;
+  std::map<std::tuple<std::string, int, TFontStyles>, TextPlacement> placements_;
   std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
 };
 

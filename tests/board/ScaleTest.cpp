@@ -136,6 +136,77 @@ TEST(ScaleTest, TwiceTheFrameFilteredDownIsTheFrame) {
   }
 }
 
+namespace {
+
+// The vertical offset, in device pixels from -3 to 3, at which the rows of the 2x
+// frame best match the rows of the 1x frame, each doubled, in a box round the
+// rectangle (layout units, two units of margin): each row compared by its mean
+// colour, so that letters a little wider or narrower at 2x hardly count.
+int BestRowShift(const Surface& once, const Surface& twice, TRect r) {
+  r = TRect{r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2}.Intersect(once.Bounds());
+  auto rowMean = [](const Surface& s, int y, int left, int right, int ch) {
+    long sum = 0;
+    for (int x = left; x < right; ++x) sum += Channel(s.At(x, y), ch);
+    return static_cast<double>(sum) / (right - left);
+  };
+  int best = 0;
+  double bestCost = -1;
+  for (int shift = -3; shift <= 3; ++shift) {
+    double cost = 0;
+    for (int d = 2 * r.Top + 3; d < 2 * r.Bottom - 3; ++d)
+      for (int ch = 0; ch < 3; ++ch)
+        cost += std::abs(rowMean(twice, d + shift, 2 * r.Left, 2 * r.Right, ch) -
+                         rowMean(once, d / 2, r.Left, r.Right, ch));
+    if (bestCost < 0 || cost < bestCost) {
+      bestCost = cost;
+      best = shift;
+    }
+  }
+  return best;
+}
+
+TRect BoundsOf(const TControl& c) {
+  const TPoint o = c.WindowOrigin();
+  return TRect::FromBounds(o.X, o.Y, c.Width(), c.Height());
+}
+
+struct Texts {
+  Surface Frame;
+  TRect Link;
+  TRect Hint;
+};
+
+// The board at rest after a take, with the hint line revealed and telling the
+// computer's remark.
+Texts TextsAt(int scale) {
+  MainWindow w(scale);
+  w.drive.Advance(1000);
+  w.DoubleClick(PointIn(*MainForm->Image32, 9, 10));
+  w.drive.Advance(6010);
+  w.platform.ScriptRandom({1});
+  w.PickCard(2);
+  w.EndPause();
+  w.drive.Advance(1000);
+  EXPECT_TRUE(MainForm->LabelFusk->Visible());
+  EXPECT_GT(MainForm->LabelFusk->Caption().size(), 40U);
+  return {w.drive.Frame(), BoundsOf(*MainForm->UrlLabel1), BoundsOf(*MainForm->LabelFusk)};
+}
+
+}  // namespace
+
+// The letters of the link label, with its underline, and of the hint line stand
+// on the rows they stand on at 1x: the face's ascent and underline, rounded at
+// each height, would put the link's underline a device pixel low (a best shift
+// of 1) and the hint line's letters a device pixel high (-1).
+TEST(ScaleTest, TheLinkAndTheHintLineStandWhereTheyStandAtOnce) {
+  const Texts once = TextsAt(1);
+  const Texts twice = TextsAt(2);
+  ASSERT_EQ(twice.Link, once.Link);
+  ASSERT_EQ(twice.Hint, once.Hint);
+  EXPECT_EQ(BestRowShift(once.Frame, twice.Frame, once.Link), 0);
+  EXPECT_EQ(BestRowShift(once.Frame, twice.Frame, once.Hint), 0);
+}
+
 // A twice-size picture that is left out falls back to its 1x pixels doubled,
 // which the comparison sees as close; one drawn in the wrong place it does not.
 TEST(ScaleTest, TheComparisonTellsAMisplacedPicture) {
