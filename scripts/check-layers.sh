@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Checks the layers by the #include lines of the sources:
 #   game/     the model: nothing of app/, ui/ or toolkit/
-#   toolkit/  nothing of app/, ui/ or game/; below the controls (values, pictures,
-#             the platform, the resource, the backends) nothing of the controls,
-#             the form or the application; the controls reach the application
-#             only through their form, so only the form, the application and the
-#             headless driver include Application.h
+#   toolkit/  nothing of app/, ui/ or game/; its modules stand in one order, bottom
+#             up (the list `modules` below), and a file includes only headers of
+#             its own module and of the modules below it, so that no include runs
+#             back up and the modules form no circle. A file is of the module its
+#             name says (Forms.h and Forms.cpp of Forms); the SDL backend's files
+#             (Sdl*) are one module.
 #   ui/       nothing of app/ or game/
 #   SDL       only in the SDL backend (toolkit/Sdl*), the text engine, and the
 #             floor programs of bench/ (bare SDL programs the game is measured against)
@@ -35,19 +36,50 @@ forbid() {
 mapfile -t game < <(git ls-files 'game/*.h' 'game/*.cpp')
 mapfile -t toolkit < <(git ls-files 'toolkit/*.h' 'toolkit/*.cpp')
 mapfile -t ui < <(git ls-files 'ui/*.h' 'ui/*.cpp')
-below=(toolkit/Types.h toolkit/Bytes.h toolkit/Graphics.h toolkit/Graphics.cpp toolkit/Platform.h toolkit/ScalePolicy.h
-  toolkit/Resource.h toolkit/Resource.cpp toolkit/TtfText.h toolkit/TtfText.cpp toolkit/Headless.h)
-mapfile -t -O "${#below[@]}" below < <(git ls-files 'toolkit/Sdl*.h' 'toolkit/Sdl*.cpp')
-controls=(toolkit/Controls.h toolkit/Controls.cpp toolkit/Widgets.h toolkit/Widgets.cpp toolkit/Layout.h
-  toolkit/Layout.cpp toolkit/Forms.h)
 mapfile -t not_sdl < <(git ls-files '*.h' '*.cpp' | grep -vxE 'toolkit/(Sdl[A-Za-z0-9]*\.(h|cpp)|TtfText\.cpp)|bench/Floor[A-Za-z]*\.(h|cpp)')
 
 forbid "${game[@]}" -- 'app/|ui/|toolkit/' "the game model uses the standard library only"
 forbid "${toolkit[@]}" -- 'app/|ui/|game/' "the toolkit knows nothing of the game"
-forbid "${below[@]}" -- 'toolkit/(Controls|Widgets|Layout|Forms|Application)\.h' "this lies below the controls"
-forbid "${controls[@]}" -- 'toolkit/Application\.h' "a control reaches the application through its form"
+
+# The toolkit's modules, bottom up: values, pictures and the painter, the platform
+# interface, the resource, the text engine, the scale policy and the SDL backend;
+# then the timer queue, the layout's property values, the controls, the layout's
+# controls, the popup menu, the layout reader, the form, the application and the
+# headless driver that runs it in tests.
+modules=(Types Bytes Graphics Platform Resource TtfText ScalePolicy Sdl Timers Properties Controls Widgets Menus Layout
+  Forms Application Headless)
+declare -A rank
+for i in "${!modules[@]}"; do rank[${modules[$i]}]=$i; done
+module_of() {
+  local name=${1##*/}
+  name=${name%.*}
+  [[ $name == Sdl* ]] && name=Sdl
+  echo "$name"
+}
+for f in "${toolkit[@]}"; do
+  [[ -e $f ]] || continue
+  own=$(module_of "$f")
+  if [[ -z ${rank[$own]+set} ]]; then
+    echo "layers: $f: the module $own is not in the toolkit's module order (scripts/check-layers.sh)" >&2
+    status=1
+    continue
+  fi
+  while IFS=: read -r line target; do
+    used=$(module_of "$target")
+    if [[ -z ${rank[$used]+set} ]]; then
+      echo "layers: $f:$line: toolkit/$target: the module $used is not in the toolkit's module order" >&2
+      status=1
+    elif ((rank[$used] > rank[$own])); then
+      echo "layers: $f:$line: #include \"toolkit/$target\": runs back up from $own to $used" >&2
+      status=1
+    fi
+  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"toolkit/' "$f" |
+    sed -E 's/^([0-9]+):.*"toolkit\/([^"]+)".*/\1:\2/')
+done
 forbid "${ui[@]}" -- 'app/|game/' "the link label knows nothing of the game"
 forbid "${not_sdl[@]}" -- 'SDL' "only the SDL backend, the text engine and the floor programs use SDL"
 
-if ((status == 0)); then echo "layers: the includes keep to the layers"; fi
+order=${modules[*]}
+echo "layers: the toolkit's modules, bottom up: ${order// / < }"
+if ((status == 0)); then echo "layers: the includes keep to the layers; no include in the toolkit runs back up"; fi
 exit $status

@@ -9,7 +9,7 @@
 
 #include "toolkit/Forms.h"
 #include "toolkit/Platform.h"
-#include "toolkit/Widgets.h"
+#include "toolkit/Timers.h"
 
 // The screen-wide cursor table: 0 is the arrow, negative numbers are built-in shapes,
 // positive entries are filled by the program.
@@ -35,7 +35,9 @@ class TClipboard {
   Platform* platform_ = nullptr;
 };
 
-class TApplication : public TComponent {
+// The host of its forms: they reach its text engine, timers and cursors through
+// the form's host interface (Forms.h), never through this header.
+class TApplication : public TComponent, public TFormHost {
  public:
   TApplication();
   ~TApplication() override;
@@ -74,7 +76,10 @@ class TApplication : public TComponent {
   bool HasPlatform() const { return platform_ != nullptr; }
   Platform& GetPlatform() const { return *platform_; }
   int64_t Now() const { return timers_.Now(); }
-  TTimerQueue& Timers() { return timers_; }
+  TTimerQueue& Timers() override { return timers_; }
+  TextEngine* Text() override { return platform_ != nullptr ? &platform_->Text() : nullptr; }
+  int Scale() const override { return platform_->Scale(); }
+  void ShowCursor(TCursor shape) override { platform_->ShowCursor(screen_.Cursor(shape)); }
   TScreen& GetScreen() { return screen_; }
   TClipboard& GetClipboard() { return clipboard_; }
   // Makes a native cursor from the program's own resource; 0 when it has none of that name.

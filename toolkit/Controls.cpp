@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/Forms.h"
-#include "toolkit/Layout.h"
+#include "toolkit/Properties.h"
 
 // --- TComponent ---
 
@@ -36,9 +35,9 @@ TComponent* TComponent::FindComponent(const std::string& name) const {
   return nullptr;
 }
 
-TForm* TComponent::OwnerForm() const {
+TCustomForm* TComponent::OwnerForm() const {
   for (const TComponent* c = this; c != nullptr; c = c->owner_)
-    if (auto* form = dynamic_cast<TForm*>(const_cast<TComponent*>(c))) return form;
+    if (auto* form = dynamic_cast<TCustomForm*>(const_cast<TComponent*>(c))) return form;
   return nullptr;
 }
 
@@ -94,7 +93,7 @@ void TControl::SetVisible(bool v) {
   } else {
     Invalidate();
     visible_ = false;
-    if (TForm* form = OwningForm(); form != nullptr && form != this) form->ControlHidden(this);
+    if (TCustomForm* form = ParentForm(); form != nullptr && form != this) form->ControlHidden(this);
   }
 }
 
@@ -102,7 +101,7 @@ void TControl::SetEnabled(bool v) {
   if (v == enabled_) return;
   enabled_ = v;
   Invalidate();
-  if (TForm* form = OwningForm(); !v && form != nullptr && form != this) form->ControlDisabled(this);
+  if (TCustomForm* form = ParentForm(); !v && form != nullptr && form != this) form->ControlDisabled(this);
 }
 
 bool TControl::Holds(const TControl* c) const {
@@ -134,10 +133,10 @@ TRect TControl::VisibleWindowRect() const {
   return r;
 }
 
-TForm* TControl::OwningForm() const {
+TCustomForm* TControl::ParentForm() const {
   const TControl* c = this;
   while (c->parent_ != nullptr) c = c->parent_;
-  return dynamic_cast<TForm*>(const_cast<TControl*>(c));
+  return dynamic_cast<TCustomForm*>(const_cast<TControl*>(c));
 }
 
 void TControl::Invalidate() const { InvalidateRect({0, 0, width_, height_}); }
@@ -147,7 +146,7 @@ void TControl::InvalidateRect(TRect local) const {
   // Only what can be seen needs repainting: every container must be showing.
   for (const TControl* c = parent_; c != nullptr; c = c->parent_)
     if (!c->visible_ && c->parent_ != nullptr) return;
-  TForm* form = OwningForm();
+  TCustomForm* form = ParentForm();
   if (form == nullptr) return;
   TPoint o = WindowOrigin();
   // Clipped by the containers only: a strip given up by a shrinking control lies outside it.
@@ -312,7 +311,7 @@ bool TWinControl::ReadProperty(const std::string& name, const LayoutValue& v, La
 }
 
 bool TWinControl::Focused() const {
-  TForm* f = OwningForm();
+  TCustomForm* f = ParentForm();
   return f != nullptr && f->ActiveControl() == this;
 }
 
@@ -323,5 +322,18 @@ bool TWinControl::CanFocus() const {
 }
 
 void TWinControl::SetFocus() {
-  if (TForm* f = OwningForm()) f->SetActiveControl(this);
+  if (TCustomForm* f = ParentForm()) f->SetActiveControl(this);
+}
+
+bool TWinControl::KeyDown(TKey key, TShiftState shift, bool repeat) {
+  (void)key;
+  (void)shift;
+  (void)repeat;
+  return false;
+}
+
+bool TWinControl::KeyUp(TKey key, TShiftState shift) {
+  (void)key;
+  (void)shift;
+  return false;
 }

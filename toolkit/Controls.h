@@ -8,21 +8,13 @@
 #include "toolkit/Graphics.h"
 #include "toolkit/Types.h"
 
-class TObject {
- public:
-  virtual ~TObject() = default;
-};
-
 class TComponent;
 class TWinControl;
-class TForm;
+class TCustomForm;
 class TPopupMenu;
+class TTimerQueue;
 struct LayoutValue;
 class LayoutReader;
-
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 // Owns the components given it as owner; frees them in reverse order of creation.
 class TComponent : public TObject {
@@ -38,7 +30,7 @@ class TComponent : public TObject {
   TComponent* FindComponent(const std::string& name) const;
   // The form that owns this component, itself or through its owners; what a
   // component needs of the program that runs it, it reaches through that form.
-  TForm* OwnerForm() const;
+  TCustomForm* OwnerForm() const;
 
   // Sets one property read from a stored layout. Returns false when the class has
   // no such property; throws LayoutError when the value does not fit.
@@ -100,7 +92,9 @@ class TControl : public TComponent {
   TRect WindowRect() const;
   TRect VisibleWindowRect() const;
   TPoint WindowOrigin() const;
-  TForm* OwningForm() const;
+  // The form the control lies in, at the top of its parents (itself for a form);
+  // nullptr while it lies in none.
+  TCustomForm* ParentForm() const;
 
   // Marks the control's visible rectangle for repainting.
   void Invalidate() const;
@@ -180,9 +174,47 @@ class TWinControl : public TControl {
   bool CanFocus() const;
   void SetFocus();
 
+  // Keys for the focused control, from its form (which keeps Tab and the arrows for
+  // moving the focus). True when the control took the key; the form then does
+  // nothing more with it. A key going up comes to the focused control even when it
+  // can no longer take the focus.
+  virtual bool KeyDown(TKey key, TShiftState shift, bool repeat);
+  virtual bool KeyUp(TKey key, TShiftState shift);
+  // The focus leaves the control, or a popup menu takes the keyboard: a key it holds
+  // down will not come up to it.
+  virtual void KeyCancel() {}
+
  protected:
   friend class TControl;
   void InsertControl(TControl* c);
   void RemoveControl(TControl* c);
   std::vector<TControl*> children_;
+};
+
+// The window a tree of controls lies in, as its controls see it: it repaints what
+// they change, keeps the pointer capture, the keyboard focus and the open popup
+// menu, and lends them the text engine and the timers of the program that runs it.
+// The form (Forms.h) is the one kind.
+class TCustomForm : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+
+  // The text engine that measures and draws the window's text; nullptr while no
+  // application with a platform runs the window.
+  virtual TextEngine* Text() const = 0;
+  // The timers of the application that runs the window; nullptr without one.
+  virtual TTimerQueue* Timers() const = 0;
+
+  // Marks a rectangle of the window (window coordinates) for repainting.
+  virtual void InvalidateWindowRect(TRect r) = 0;
+  // Told by a control that is hidden or disabled: a control that can no longer be
+  // seen or used gives up the capture, and a hidden one the focus.
+  virtual void ControlHidden(TControl* c) = 0;
+  virtual void ControlDisabled(TControl* c) = 0;
+
+  virtual TWinControl* ActiveControl() const = 0;
+  virtual void SetActiveControl(TWinControl* c) = 0;
+
+  virtual TPopupMenu* OpenPopup() const = 0;
+  virtual void ClosePopup() = 0;
 };

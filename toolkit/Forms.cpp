@@ -4,19 +4,15 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "toolkit/Application.h"
 #include "toolkit/Layout.h"
 #include "toolkit/Resource.h"
-#include "toolkit/Widgets.h"
+#include "toolkit/Timers.h"
 
 namespace {
 
 // The desktop's double-click rules: a second press within this time and box.
 constexpr int64_t kDoubleClickMs = 500;
 constexpr int kDoubleClickBox = 2;
-
-constexpr int kMenuItemHeight = 20;
-constexpr int kMenuBorder = 3;
 
 void CollectTabStops(const TWinControl* container, std::vector<TWinControl*>& out) {
   std::vector<TWinControl*> wins;
@@ -33,7 +29,7 @@ void CollectTabStops(const TWinControl* container, std::vector<TWinControl*>& ou
 
 }  // namespace
 
-TForm::TForm(TComponent* owner) : TWinControl(owner), application_(dynamic_cast<TApplication*>(owner)) {
+TForm::TForm(TComponent* owner) : TCustomForm(owner), host_(dynamic_cast<TFormHost*>(owner)) {
   ParentFont = false;
   width_ = 320;
   height_ = 240;
@@ -43,29 +39,25 @@ TForm::~TForm() {
   capture_ = nullptr;
   pressTarget_ = nullptr;
   active_ = nullptr;
-  spaceButton_ = nullptr;
   popup_ = nullptr;
 }
 
-TextEngine* TForm::Text() const {
-  return application_ != nullptr && application_->HasPlatform() ? &application_->GetPlatform().Text() : nullptr;
-}
+TextEngine* TForm::Text() const { return host_ != nullptr ? host_->Text() : nullptr; }
 
-TTimerQueue* TForm::Timers() const { return application_ != nullptr ? &application_->Timers() : nullptr; }
+TTimerQueue* TForm::Timers() const { return host_ != nullptr ? &host_->Timers() : nullptr; }
 
-TApplication& TForm::RunningApplication() const {
-  if (application_ == nullptr || !application_->HasPlatform())
+TFormHost& TForm::RunningHost() const {
+  if (host_ == nullptr || host_->Text() == nullptr)
     throw std::logic_error("the window '" + Name + "' has no application to run it");
-  return *application_;
+  return *host_;
 }
 
-TextEngine& TForm::RunningText() const { return RunningApplication().GetPlatform().Text(); }
+TextEngine& TForm::RunningText() const { return *RunningHost().Text(); }
 
 void TForm::LoadLayout(std::string_view text, const Resource& resource) {
   // The layout's timers start together, however long the reading takes.
   TTimerQueue::Hold hold(Timers());
-  LayoutReader reader(*this, resource);
-  reader.Read(text);
+  ReadLayout(text, *this, *this, resource);
   for (const std::string& name : UnboundFields()) throw LayoutError(0, name, "the layout has no object for the field");
   InvalidateAll();
   if (OnCreate) OnCreate(this);
@@ -112,7 +104,7 @@ bool TForm::ReadProperty(const std::string& name, const LayoutValue& v, LayoutRe
 
 // --- binding ---
 
-const TForm::BoundHandler* TForm::FindHandler(const std::string& name) const {
+const BoundHandler* TForm::FindHandler(const std::string& name) const {
   auto it = handlers_.find(name);
   return it == handlers_.end() ? nullptr : &it->second;
 }
@@ -164,7 +156,7 @@ void TForm::ComposeRect(PixelView target, TRect r) {
 }
 
 std::vector<TRect> TForm::PaintDirty(PixelView target) {
-  const int scale = RunningApplication().GetPlatform().Scale();
+  const int scale = RunningHost().Scale();
   if (target.Empty() || target.Scale != scale || target.Width < width_ * scale || target.Height < height_ * scale) {
     if (frame_.Scale != scale || frame_.Width != width_ * scale || frame_.Height != height_ * scale)
       frame_ = Surface(width_, height_, scale);
@@ -183,7 +175,7 @@ std::vector<TRect> TForm::PaintDirty(PixelView target) {
 }
 
 Surface TForm::RenderAll() {
-  Surface s(width_, height_, RunningApplication().GetPlatform().Scale());
+  Surface s(width_, height_, RunningHost().Scale());
   TCanvas canvas(s, {0, 0}, {0, 0, width_, height_}, RunningText());
   Paint(canvas);
   return s;
@@ -191,7 +183,7 @@ Surface TForm::RenderAll() {
 
 void TForm::Paint(TCanvas& canvas) {
   TWinControl::Paint(canvas);
-  if (popup_ != nullptr) PaintPopup(canvas);
+  if (popup_ != nullptr) popup_->Paint(canvas);
 }
 
 // --- popup menu ---
@@ -200,71 +192,20 @@ void TForm::ShowPopup(TPopupMenu* menu, int x, int y) {
   ClosePopup();
   if (menu == nullptr || menu->Items().empty()) return;
   // The menu takes the pointer and the keyboard: a press held on a control, or a
-  // button held down by Space, ends here without a click.
+  // key held down on the focused one, ends here without a click.
   CancelCapture();
-  ReleaseSpaceButton();
+  if (active_ != nullptr) active_->KeyCancel();
   popup_ = menu;
-  popupHot_ = -1;
-  TRect r = PopupItemRect(0);
-  int w = r.Width() + 2 * kMenuBorder;
-  int h = static_cast<int>(menu->Items().size()) * kMenuItemHeight + 2 * kMenuBorder;
-  // Keep the menu inside the window.
-  popupPos_ = {std::max(0, std::min(x, width_ - w)), std::max(0, std::min(y, height_ - h))};
-  InvalidateWindowRect(TRect::FromBounds(popupPos_.X, popupPos_.Y, w, h));
+  InvalidateWindowRect(menu->Place({x, y}, width_, height_, RunningText(), Font));
 }
 
 void TForm::ClosePopup() {
   if (popup_ == nullptr) return;
-  TRect first = PopupItemRect(0);
-  TRect last = PopupItemRect(popup_->Items().size() - 1);
-  InvalidateWindowRect(
-      {first.Left - kMenuBorder, first.Top - kMenuBorder, first.Right + kMenuBorder, last.Bottom + kMenuBorder});
+  InvalidateWindowRect(popup_->Bounds());
   popup_ = nullptr;
-  popupHot_ = -1;
 }
 
-TRect TForm::PopupItemRect(size_t i) const {
-  if (popup_ == nullptr) return {};
-  int textWidth = 0;
-  for (const TMenuItem* item : popup_->Items())
-    textWidth = std::max(textWidth, RunningText().Measure(item->Caption, Font).X);
-  int w = std::max(100, textWidth + 40);
-  int left = popupPos_.X + kMenuBorder;
-  int top = popupPos_.Y + kMenuBorder + static_cast<int>(i) * kMenuItemHeight;
-  return {left, top, left + w, top + kMenuItemHeight};
-}
-
-int TForm::PopupItemAt(int x, int y) const {
-  if (popup_ == nullptr) return -1;
-  for (size_t i = 0; i < popup_->Items().size(); ++i)
-    if (PopupItemRect(i).Contains(x, y)) return static_cast<int>(i);
-  return -1;
-}
-
-void TForm::PaintPopup(TCanvas& canvas) {
-  TRect first = PopupItemRect(0);
-  TRect last = PopupItemRect(popup_->Items().size() - 1);
-  TRect outer{first.Left - kMenuBorder, first.Top - kMenuBorder, first.Right + kMenuBorder, last.Bottom + kMenuBorder};
-  canvas.FillRect(outer, clMenu);
-  canvas.HLine(outer.Left, outer.Right, outer.Top, clBtnHighlight);
-  canvas.VLine(outer.Left, outer.Top, outer.Bottom, clBtnHighlight);
-  canvas.HLine(outer.Left, outer.Right, outer.Bottom - 1, clBtnDkShadow);
-  canvas.VLine(outer.Right - 1, outer.Top, outer.Bottom, clBtnDkShadow);
-  canvas.HLine(outer.Left + 1, outer.Right - 1, outer.Bottom - 2, clBtnShadow);
-  canvas.VLine(outer.Right - 2, outer.Top + 1, outer.Bottom - 1, clBtnShadow);
-  for (size_t i = 0; i < popup_->Items().size(); ++i) {
-    TRect r = PopupItemRect(i);
-    TFont f = Font;
-    if (static_cast<int>(i) == popupHot_) {
-      canvas.FillRect(r, clHighlight);
-      f.Color = clHighlightText;
-    } else {
-      f.Color = clWindowText;
-    }
-    int textHeight = canvas.Text().Measure("Ag", f).Y;
-    canvas.TextOut(r.Left + 18, r.Top + (kMenuItemHeight - textHeight) / 2, popup_->Items()[i]->Caption, f);
-  }
-}
+TRect TForm::PopupItemRect(size_t i) const { return popup_ != nullptr ? popup_->ItemRect(i) : TRect{}; }
 
 // --- pointer ---
 
@@ -298,18 +239,12 @@ void TForm::UpdateCursor(int x, int y) {
   }
   if (shape == cursor_) return;
   cursor_ = shape;
-  TApplication& app = RunningApplication();
-  app.GetPlatform().ShowCursor(app.GetScreen().Cursor(shape));
+  RunningHost().ShowCursor(shape);
 }
 
 void TForm::HandleMouseMove(int x, int y, TShiftState shift) {
   if (popup_ != nullptr) {
-    int hot = PopupItemAt(x, y);
-    if (hot != popupHot_) {
-      if (popupHot_ >= 0) InvalidateWindowRect(PopupItemRect(static_cast<size_t>(popupHot_)));
-      popupHot_ = hot;
-      if (hot >= 0) InvalidateWindowRect(PopupItemRect(static_cast<size_t>(hot)));
-    }
+    for (const TRect& r : popup_->Track(x, y)) InvalidateWindowRect(r);
     return;
   }
   TControl* target = capture_ != nullptr ? capture_ : ControlAtWindowPos(x, y);
@@ -322,7 +257,7 @@ void TForm::HandleMouseMove(int x, int y, TShiftState shift) {
 void TForm::HandleMouseDown(TMouseButton button, int x, int y, TShiftState shift, int64_t timeMs) {
   if (popup_ != nullptr) {
     // A press on the menu is taken on release; one elsewhere closes it and goes no further.
-    if (PopupItemAt(x, y) < 0) {
+    if (popup_->ItemAt(x, y) < 0) {
       ClosePopup();
       swallowRelease_ = true;
     }
@@ -362,7 +297,7 @@ void TForm::HandleMouseDown(TMouseButton button, int x, int y, TShiftState shift
 
 void TForm::HandleMouseUp(TMouseButton button, int x, int y, TShiftState shift) {
   if (popup_ != nullptr) {
-    int item = PopupItemAt(x, y);
+    int item = popup_->ItemAt(x, y);
     if (item >= 0) {
       TMenuItem* chosen = popup_->Items()[static_cast<size_t>(item)];
       ClosePopup();
@@ -403,8 +338,8 @@ std::vector<TWinControl*> TForm::TabStops() const {
 
 void TForm::SetActiveControl(TWinControl* c) {
   if (c == active_) return;
-  // A button held down by Space comes up unpressed when the focus leaves it.
-  ReleaseSpaceButton();
+  // A control holding a key down lets go of it when the focus leaves it.
+  if (active_ != nullptr) active_->KeyCancel();
   TWinControl* old = active_;
   active_ = c;
   if (old != nullptr) old->Invalidate();
@@ -417,22 +352,16 @@ void TForm::Activate() {
   SetActiveControl(stops.empty() ? nullptr : stops.front());
 }
 
-void TForm::ReleaseSpaceButton() {
-  TButton* button = spaceButton_;
-  spaceButton_ = nullptr;
-  if (button != nullptr) button->SetPushed(false);
-}
-
-TButton* TForm::FocusedButton() const {
-  auto* button = dynamic_cast<TButton*>(active_);
-  return button != nullptr && button->CanFocus() ? button : nullptr;
-}
-
 void TForm::HandleKey(TKey key, TShiftState shift, bool repeat) {
   if (popup_ != nullptr) {
     if (key == TKey::Escape) ClosePopup();
     return;
   }
+  // Tab and the arrows move the focus; every other key goes to the focused control
+  // first.
+  const bool moves =
+      key == TKey::Tab || key == TKey::Left || key == TKey::Right || key == TKey::Up || key == TKey::Down;
+  if (!moves && active_ != nullptr && active_->CanFocus() && active_->KeyDown(key, shift, repeat)) return;
   switch (key) {
     case TKey::Tab: {
       std::vector<TWinControl*> stops = TabStops();
@@ -465,17 +394,7 @@ void TForm::HandleKey(TKey key, TShiftState shift, bool repeat) {
       break;
     }
     case TKey::Enter:
-      // A push button is pressed once however long the key is held: Enter on its
-      // first press, Space when it comes up (below); repeats press nothing.
-      if (TButton* button = FocusedButton(); button != nullptr && !repeat) button->Click();
-      break;
     case TKey::Space:
-      if (TButton* button = FocusedButton(); button != nullptr && !repeat) {
-        ReleaseSpaceButton();
-        spaceButton_ = button;
-        button->SetPushed(true);
-      }
-      break;
     case TKey::Escape: break;
     default:
       if (!repeat) ShortcutKey(key, shift);
@@ -484,10 +403,5 @@ void TForm::HandleKey(TKey key, TShiftState shift, bool repeat) {
 }
 
 void TForm::HandleKeyUp(TKey key, TShiftState shift) {
-  (void)shift;
-  if (key != TKey::Space || spaceButton_ == nullptr) return;
-  TButton* button = spaceButton_;
-  ReleaseSpaceButton();
-  // It may have been hidden or disabled while held: then it is not pressed.
-  if (button == FocusedButton()) button->Click();
+  if (active_ != nullptr) active_->KeyUp(key, shift);
 }

@@ -1,4 +1,6 @@
-// The form (a window of the program) and its popup menu.
+// The form: a window of the program, which paints its controls, routes the
+// pointer and the keys to them, opens their popup menus and binds a stored layout
+// to its handlers and fields by name.
 #pragma once
 
 #include <cstdint>
@@ -10,47 +12,38 @@
 #include <vector>
 
 #include "toolkit/Controls.h"
+#include "toolkit/Menus.h"
 #include "toolkit/Platform.h"
+#include "toolkit/Properties.h"
 
 class Resource;
-class TApplication;
-class TButton;
 class TTimerQueue;
 
-class TMenuItem : public TComponent {
+// What a form needs of the program that runs it: the application is the one host.
+class TFormHost {
  public:
-  explicit TMenuItem(TComponent* owner) : TComponent(owner) {}
-  std::string Caption;
-  TNotifyEvent OnClick;
+  // The text engine; nullptr while no platform runs the program.
+  virtual TextEngine* Text() = 0;
+  virtual TTimerQueue& Timers() = 0;
+  // Device pixels to a layout unit each way in the window, 1 or 2.
+  virtual int Scale() const = 0;
+  // Shows the pointer in the shape of that number of the screen's cursor table.
+  virtual void ShowCursor(TCursor shape) = 0;
+
+ protected:
+  ~TFormHost() = default;
 };
 
-// Drawn by the form at the pointer, over everything; closed by a choice, a click
-// elsewhere or Escape.
-class TPopupMenu : public TComponent {
+class TForm : public TCustomForm, public LayoutBinding {
  public:
-  explicit TPopupMenu(TComponent* owner) : TComponent(owner) {}
-  void Add(TMenuItem* item) { items_.push_back(item); }
-  const std::vector<TMenuItem*>& Items() const { return items_; }
-
- private:
-  std::vector<TMenuItem*> items_;
-};
-
-class TForm : public TWinControl {
- public:
-  // The owner is the application that runs the window; a form with another owner,
-  // or none, can read a layout but is never shown.
+  // The owner is the application that runs the window (its host); a form with
+  // another owner, or none, can read a layout but is never shown.
   explicit TForm(TComponent* owner);
   ~TForm() override;
 
   // --- what the controls reach through their form ---
-  // The application that runs the window, or nullptr.
-  TApplication* GetApplication() const { return application_; }
-  // The text engine that measures and draws the window's text; nullptr while no
-  // application with a platform runs the window.
-  TextEngine* Text() const;
-  // The timers of the application that runs the window; nullptr without one.
-  TTimerQueue* Timers() const;
+  TextEngine* Text() const override;
+  TTimerQueue* Timers() const override;
 
   std::string Caption;
   int ClientWidth() const { return width_; }
@@ -72,7 +65,7 @@ class TForm : public TWinControl {
   void LoadLayoutResource(const std::string& name);
 
   // --- painting ---
-  void InvalidateWindowRect(TRect r);
+  void InvalidateWindowRect(TRect r) override;
   void InvalidateAll();
   // The rectangles waiting to be repainted, merged.
   const std::vector<TRect>& DirtyRegion() const { return dirty_; }
@@ -101,19 +94,19 @@ class TForm : public TWinControl {
   void CancelCapture();
   // Told by a control that is hidden or disabled: a control that can no longer be
   // seen or used gives up the capture, and a hidden one the focus.
-  void ControlHidden(TControl* c);
-  void ControlDisabled(TControl* c);
+  void ControlHidden(TControl* c) override;
+  void ControlDisabled(TControl* c) override;
 
   // --- focus ---
-  TWinControl* ActiveControl() const { return active_; }
-  void SetActiveControl(TWinControl* c);
+  TWinControl* ActiveControl() const override { return active_; }
+  void SetActiveControl(TWinControl* c) override;
   // Visible, enabled tab stops in depth-first TabOrder.
   std::vector<TWinControl*> TabStops() const;
 
   // --- popup menu ---
   void ShowPopup(TPopupMenu* menu, int x, int y);
-  void ClosePopup();
-  TPopupMenu* OpenPopup() const { return popup_; }
+  void ClosePopup() override;
+  TPopupMenu* OpenPopup() const override { return popup_; }
   // The rectangle of item i of the open popup, in window coordinates.
   TRect PopupItemRect(size_t i) const;
 
@@ -128,15 +121,10 @@ class TForm : public TWinControl {
   }
 
   // --- binding by name from the layout ---
-  struct BoundHandler {
-    TNotifyEvent Notify;
-    TMouseEvent Mouse;
-    TMouseMoveEvent MouseMove;
-  };
-  const BoundHandler* FindHandler(const std::string& name) const;
+  const BoundHandler* FindHandler(const std::string& name) const override;
   // Called by the reader for each named component; false when a declared field
   // has another type.
-  bool BindField(const std::string& name, TComponent* component);
+  bool BindField(const std::string& name, TComponent* component) override;
   // Fields declared with Field() that no layout object filled.
   std::vector<std::string> UnboundFields() const;
 
@@ -169,19 +157,13 @@ class TForm : public TWinControl {
   }
 
  private:
-  // The application and its platform, which every painting and input path needs.
-  TApplication& RunningApplication() const;
+  // The host with its platform, which every painting and input path needs.
+  TFormHost& RunningHost() const;
   TextEngine& RunningText() const;
   void UpdateCursor(int x, int y);
   void ComposeRect(PixelView target, TRect r);
-  void PaintPopup(TCanvas& canvas);
-  int PopupItemAt(int x, int y) const;
-  // The focused push button, if it can take a key.
-  TButton* FocusedButton() const;
-  // Lets a button held down by Space come up without pressing it.
-  void ReleaseSpaceButton();
 
-  TApplication* application_ = nullptr;
+  TFormHost* host_ = nullptr;
   Surface frame_;
   PixelView composed_;
   std::vector<TRect> dirty_;
@@ -197,11 +179,7 @@ class TForm : public TWinControl {
   TWinControl* lastPressWindow_ = nullptr;
   TCursor cursor_ = crDefault;
   TWinControl* active_ = nullptr;
-  // The focused button while Space holds it down; Space going up presses it.
-  TButton* spaceButton_ = nullptr;
 
   TPopupMenu* popup_ = nullptr;
   bool swallowRelease_ = false;
-  TPoint popupPos_;
-  int popupHot_ = -1;
 };

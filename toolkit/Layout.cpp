@@ -3,27 +3,25 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
-#include "toolkit/Forms.h"
-#include "toolkit/Resource.h"
 #include "toolkit/Widgets.h"
-
-LayoutError::LayoutError(int line, const std::string& word, const std::string& what)
-    : std::runtime_error("layout line " + std::to_string(line) + ": '" + word + "': " + what),
-      line_(line),
-      word_(word) {}
 
 namespace {
 
-std::map<std::string, LayoutReader::Factory>& Classes() {
-  static std::map<std::string, LayoutReader::Factory> classes = {
+// The toolkit's own classes, unless the program registered one of the same name.
+LayoutReader::Factory ClassNamed(const std::string& name) {
+  if (LayoutReader::Factory registered = LayoutReader::RegisteredClass(name)) return registered;
+  static const std::map<std::string, LayoutReader::Factory> classes = {
       {"TImage", [](TComponent* o) -> TComponent* { return new TImage(o); }},
       {"TLabel", [](TComponent* o) -> TComponent* { return new TLabel(o); }},
       {"TPanel", [](TComponent* o) -> TComponent* { return new TPanel(o); }},
       {"TButton", [](TComponent* o) -> TComponent* { return new TButton(o); }},
       {"TTimer", [](TComponent* o) -> TComponent* { return new TTimer(o); }},
   };
-  return classes;
+  auto it = classes.find(name);
+  return it == classes.end() ? LayoutReader::Factory() : it->second;
 }
 
 // Splits one line into words: identifiers (with dots), numbers, quoted texts and
@@ -126,9 +124,8 @@ LayoutValue ParseValue(const std::vector<Token>& t, size_t at, int lineNo) {
 
 }  // namespace
 
-void LayoutReader::RegisterClass(const std::string& name, Factory factory) { Classes()[name] = std::move(factory); }
-
-void LayoutReader::Read(std::string_view text) {
+void ReadLayout(std::string_view text, TWinControl& root, LayoutBinding& binding, const Resource& resource) {
+  LayoutReader reader(binding, resource);
   struct Open {
     TComponent* Component;
     int Line;
@@ -157,11 +154,11 @@ void LayoutReader::Read(std::string_view text) {
       if (!names.insert(name).second) throw LayoutError(lineNo, name, "a second object of this name");
       TComponent* c = nullptr;
       if (stack.empty()) {
-        c = &form_;  // the top object is the form itself
+        c = &root;  // the top object is the form itself
       } else {
-        auto it = Classes().find(cls);
-        if (it == Classes().end()) throw LayoutError(lineNo, cls, "unknown class");
-        c = it->second(&form_);
+        LayoutReader::Factory make = ClassNamed(cls);
+        if (!make) throw LayoutError(lineNo, cls, "unknown class");
+        c = make(&root);
         if (auto* control = dynamic_cast<TControl*>(c)) {
           auto* container = dynamic_cast<TWinControl*>(stack.back().Component);
           if (container == nullptr) throw LayoutError(lineNo, name, "a control must lie in a panel or the form");
@@ -169,7 +166,7 @@ void LayoutReader::Read(std::string_view text) {
         }
       }
       c->Name = name;
-      if (!form_.BindField(name, c)) throw LayoutError(lineNo, name, "the form's field has another class");
+      if (!binding.BindField(name, c)) throw LayoutError(lineNo, name, "the form's field has another class");
       stack.push_back({c, lineNo});
       continue;
     }
@@ -184,112 +181,9 @@ void LayoutReader::Read(std::string_view text) {
     if (t[0].Type != Token::Kind::Word || t.size() < 2 || t[1].Text != "=")
       throw LayoutError(lineNo, t[0].Text, "expected 'Property = value'");
     LayoutValue v = ParseValue(t, 2, lineNo);
-    if (!stack.back().Component->ReadProperty(t[0].Text, v, *this))
+    if (!stack.back().Component->ReadProperty(t[0].Text, v, reader))
       throw LayoutError(lineNo, t[0].Text, "unknown property");
   }
   if (!stack.empty()) throw LayoutError(stack.back().Line, stack.back().Component->Name, "object without 'end'");
   if (!done) throw LayoutError(lineNo, "", "the layout is empty");
-}
-
-void LayoutReader::Fail(const LayoutValue& v, const std::string& word, const std::string& what) const {
-  throw LayoutError(v.Line, word, what);
-}
-
-int LayoutReader::Integer(const LayoutValue& v) const {
-  if (v.Type != LayoutValue::Kind::Integer) Fail(v, v.Text, "a number is expected");
-  if (v.Int < INT32_MIN || v.Int > INT32_MAX) Fail(v, std::to_string(v.Int), "the number is too large");
-  return static_cast<int>(v.Int);
-}
-
-bool LayoutReader::Boolean(const LayoutValue& v) const { return Choice(v, {"False", "True"}) == 1; }
-
-std::string LayoutReader::String(const LayoutValue& v) const {
-  if (v.Type != LayoutValue::Kind::String) Fail(v, v.Text, "a quoted text is expected");
-  return v.Text;
-}
-
-std::string LayoutReader::Ident(const LayoutValue& v) const {
-  if (v.Type != LayoutValue::Kind::Ident) Fail(v, v.Text, "a name is expected");
-  return v.Text;
-}
-
-int LayoutReader::Choice(const LayoutValue& v, const std::vector<std::string>& names) const {
-  std::string word = Ident(v);
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i] == word) return static_cast<int>(i);
-  Fail(v, word, "unknown value");
-}
-
-unsigned LayoutReader::SetOf(const LayoutValue& v, const std::vector<std::string>& names) const {
-  if (v.Type != LayoutValue::Kind::Set) Fail(v, v.Text, "a set in brackets is expected");
-  unsigned bits = 0;
-  for (const std::string& item : v.Items) {
-    size_t i = 0;
-    while (i < names.size() && names[i] != item) ++i;
-    if (i == names.size()) Fail(v, item, "unknown value");
-    bits |= 1u << i;
-  }
-  return bits;
-}
-
-TColor LayoutReader::Color(const LayoutValue& v) const {
-  if (v.Type == LayoutValue::Kind::Integer) return static_cast<TColor>(v.Int);
-  static const std::map<std::string, TColor> named = {
-      {"clBlack", clBlack}, {"clWhite", clWhite},     {"clGray", clGray},
-      {"clGreen", clGreen}, {"clBlue", clBlue},       {"clPurple", clPurple},
-      {"clRed", clRed},     {"clBtnFace", clBtnFace}, {"clWindowText", clWindowText},
-  };
-  auto it = named.find(Ident(v));
-  if (it == named.end()) Fail(v, v.Text, "unknown colour");
-  return it->second;
-}
-
-TCursor LayoutReader::Cursor(const LayoutValue& v) const {
-  if (v.Type == LayoutValue::Kind::Integer) return Integer(v);
-  static const std::map<std::string, TCursor> named = {
-      {"crDefault", crDefault}, {"crArrow", crArrow}, {"crHandPoint", crHandPoint}};
-  auto it = named.find(Ident(v));
-  if (it == named.end()) Fail(v, v.Text, "unknown cursor");
-  return it->second;
-}
-
-TPicture LayoutReader::Picture(const LayoutValue& v) const {
-  std::optional<TPicture> p = resource_.Picture(Ident(v));
-  if (!p) Fail(v, v.Text, "unknown picture");
-  return *p;
-}
-
-TNotifyEvent LayoutReader::NotifyHandler(const LayoutValue& v) const {
-  const TForm::BoundHandler* h = form_.FindHandler(Ident(v));
-  if (h == nullptr || !h->Notify) Fail(v, v.Text, "unknown handler");
-  return h->Notify;
-}
-
-TMouseEvent LayoutReader::MouseHandler(const LayoutValue& v) const {
-  const TForm::BoundHandler* h = form_.FindHandler(Ident(v));
-  if (h == nullptr || !h->Mouse) Fail(v, v.Text, "unknown handler");
-  return h->Mouse;
-}
-
-TMouseMoveEvent LayoutReader::MouseMoveHandler(const LayoutValue& v) const {
-  const TForm::BoundHandler* h = form_.FindHandler(Ident(v));
-  if (h == nullptr || !h->MouseMove) Fail(v, v.Text, "unknown handler");
-  return h->MouseMove;
-}
-
-bool LayoutReader::ReadFontProperty(TFont& font, const std::string& name, const LayoutValue& v) const {
-  if (name == "Font.Name") {
-    font.Name = String(v);
-  } else if (name == "Font.Height") {
-    font.Height = Integer(v);
-  } else if (name == "Font.Color") {
-    font.Color = Color(v);
-  } else if (name == "Font.Style") {
-    font.Style = SetOf(v, {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
-  } else if (name == "Font.Charset") {
-    font.Charset = Choice(v, {"ANSI_CHARSET", "DEFAULT_CHARSET"});
-  } else {
-    return false;
-  }
-  return true;
 }

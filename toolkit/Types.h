@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 // A colour in the toolkit's 0x00BBGGRR form.
 using TColor = int32_t;
@@ -104,3 +105,14 @@ using TBorderIcons = unsigned;
 // Keys the toolkit reacts to. Digit1 to Digit3 stand for the keys 1 to 3 of the
 // main row and of the keypad alike.
 enum class TKey { Tab, Enter, Space, Escape, Left, Right, Up, Down, Digit1, Digit2, Digit3, Other };
+
+// The root of every component, and the events a component raises with itself as
+// the sender.
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/Forms.h"
-#include "toolkit/Layout.h"
-#include "toolkit/Platform.h"
+#include "toolkit/Properties.h"
 
 // --- TImage ---
 
@@ -152,7 +150,7 @@ void TLabel::AdjustSize() {
   if (!autoSize_) return;
   // The text is measured by the window's text engine; a form that no application
   // runs has none, and its labels keep their stored size.
-  const TForm* form = OwnerForm();
+  const TCustomForm* form = OwnerForm();
   TextEngine* text = form != nullptr ? form->Text() : nullptr;
   if (text == nullptr) return;
   TPoint size = text->Measure(caption_, EffectiveFont());
@@ -297,6 +295,41 @@ void TButton::CaptureLost() {
   Invalidate();
 }
 
+bool TButton::KeyDown(TKey key, TShiftState shift, bool repeat) {
+  (void)shift;
+  // A push button is pressed once however long the key is held: Enter on its
+  // first press, Space when it comes up; repeats press nothing.
+  if (key == TKey::Enter) {
+    if (!repeat) Click();
+    return true;
+  }
+  if (key == TKey::Space) {
+    if (!repeat) {
+      KeyCancel();
+      spaceHeld_ = true;
+      SetPushed(true);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool TButton::KeyUp(TKey key, TShiftState shift) {
+  (void)shift;
+  if (key != TKey::Space || !spaceHeld_) return false;
+  KeyCancel();
+  // It may have been disabled while held: then it is not pressed.
+  if (CanFocus()) Click();
+  return true;
+}
+
+void TButton::KeyCancel() {
+  // Comes up unpressed.
+  if (!spaceHeld_) return;
+  spaceHeld_ = false;
+  SetPushed(false);
+}
+
 bool TButton::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {
   if (name == "Caption") {
     SetCaption(r.String(v));
@@ -309,13 +342,17 @@ bool TButton::ReadProperty(const std::string& name, const LayoutValue& v, Layout
 // --- TTimer ---
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {
-  if (const TForm* form = OwnerForm()) queue_ = form->Timers();
+  if (const TCustomForm* form = OwnerForm()) queue_ = form->Timers();
   if (queue_ != nullptr) queue_->Add(this);
   Restart();
 }
 
 TTimer::~TTimer() {
   if (queue_ != nullptr) queue_->Remove(this);
+}
+
+void TTimer::Due() {
+  if (OnTimer) OnTimer(this);
 }
 
 void TTimer::Restart() { dueMs_ = (queue_ != nullptr ? queue_->Now() : 0) + interval_; }
@@ -345,57 +382,4 @@ bool TTimer::ReadProperty(const std::string& name, const LayoutValue& v, LayoutR
     return TComponent::ReadProperty(name, v, r);
   }
   return true;
-}
-
-// --- TTimerQueue ---
-
-int64_t TTimerQueue::Now() const {
-  if (heldMs_ >= 0) return heldMs_;
-  return clock_ != nullptr ? clock_->NowMs() : 0;
-}
-
-TTimerQueue::Hold::Hold(TTimerQueue* queue) : queue_(queue) {
-  if (queue_ == nullptr || queue_->heldMs_ >= 0) return;
-  queue_->heldMs_ = queue_->Now();
-  outer_ = true;
-}
-
-TTimerQueue::Hold::~Hold() {
-  if (outer_) queue_->heldMs_ = -1;
-}
-
-void TTimerQueue::Add(TTimer* t) {
-  timers_.push_back(t);
-  t->sequence_ = ++sequence_;
-}
-
-void TTimerQueue::Remove(TTimer* t) { timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end()); }
-
-void TTimerQueue::RunDue() {
-  Hold hold(this);
-  const int64_t now = Now();
-  std::vector<TTimer*> due;
-  for (TTimer* t : timers_)
-    if (t->enabled_ && t->dueMs_ <= now) due.push_back(t);
-  std::sort(due.begin(), due.end(), [](const TTimer* a, const TTimer* b) {
-    if (a->dueMs_ != b->dueMs_) return a->dueMs_ < b->dueMs_;
-    if (a->interval_ != b->interval_) return a->interval_ < b->interval_;
-    return a->sequence_ < b->sequence_;
-  });
-  for (TTimer* t : due) {
-    // An earlier handler of this pass may have switched it off, or off and on again.
-    if (!t->enabled_ || t->dueMs_ > now) continue;
-    // The next period counts from this due time; a late timer ticks only once.
-    int64_t next = t->dueMs_ + t->interval_;
-    if (next <= now) next += ((now - next) / t->interval_ + 1) * t->interval_;
-    t->dueMs_ = next;
-    if (t->OnTimer) t->OnTimer(t);
-  }
-}
-
-int64_t TTimerQueue::NextDeadline() const {
-  int64_t best = -1;
-  for (const TTimer* t : timers_)
-    if (t->enabled_ && (best < 0 || t->dueMs_ < best)) best = t->dueMs_;
-  return best;
 }

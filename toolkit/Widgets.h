@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "toolkit/Controls.h"
-
-class Platform;
+#include "toolkit/Timers.h"
 
 class TImage : public TGraphicControl {
  public:
@@ -106,22 +105,25 @@ class TButton : public TWinControl {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void CaptureLost() override;
+  // Enter presses it; Space holds it down and presses it when it comes up.
+  bool KeyDown(TKey key, TShiftState shift, bool repeat) override;
+  bool KeyUp(TKey key, TShiftState shift) override;
+  void KeyCancel() override;
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
 
  private:
   std::string caption_;
   bool pressed_ = false;
-  bool held_ = false;
+  bool held_ = false;       // by the pointer
+  bool spaceHeld_ = false;  // by Space, until it comes up
 };
-
-class TTimerQueue;
 
 // Ticks OnTimer every Interval ms while enabled; ticks come only from the message loop.
 // Switching on a running timer changes nothing; switching on from off starts a full
 // period; switching off cancels the pending tick. A timer counts on the timer queue
 // of the application that runs its form; one on a form that no application runs
 // never ticks.
-class TTimer : public TComponent {
+class TTimer : public TComponent, private TTimerQueue::Entry {
  public:
   explicit TTimer(TComponent* owner);
   ~TTimer() override;
@@ -138,58 +140,7 @@ class TTimer : public TComponent {
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
 
  private:
-  friend class TTimerQueue;
+  void Due() override;
   void Restart();
   TTimerQueue* queue_ = nullptr;
-  bool enabled_ = true;
-  int interval_ = 1000;
-  int64_t dueMs_ = 0;
-  int sequence_ = 0;
-};
-
-// The timers of one application, on the platform's clock. The message loop ticks
-// those that are due.
-class TTimerQueue {
- public:
-  // The clock to count on; until there is one, the time is 0.
-  void SetClock(Platform* clock) { clock_ = clock; }
-  // The clock's reading, or the moment it is held at.
-  int64_t Now() const;
-
-  // Holds the clock at its present reading for the guard's life (a hold inside a hold
-  // keeps the outer moment). Timers switched on meanwhile all count from that moment,
-  // so the timers that one message, one pass of the timers or one layout starts share
-  // one grid and wake the program together.
-  class Hold {
-   public:
-    explicit Hold(TTimerQueue* queue);
-    ~Hold();
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-   private:
-    TTimerQueue* queue_;
-    bool outer_ = false;
-  };
-
-  // Ticks every enabled timer that is due by now, each once. Timers due in the same
-  // pass tick in order of their due time. Of those due at the same moment the one
-  // with the shorter interval ticks first, so that what a slower timer does at that
-  // moment (a pause that ends, a highlight put out) is what the moment leaves: a
-  // blink that falls due with it cannot undo it unseen. Equal intervals tick in the
-  // order the timers were created (layout order). A timer that a handler switches
-  // on during the pass waits for a later pass; a late timer ticks once and keeps its
-  // phase.
-  void RunDue();
-  // The earliest due time of an enabled timer, or -1.
-  int64_t NextDeadline() const;
-
- private:
-  friend class TTimer;
-  void Add(TTimer* t);
-  void Remove(TTimer* t);
-  Platform* clock_ = nullptr;
-  std::vector<TTimer*> timers_;
-  int sequence_ = 0;
-  int64_t heldMs_ = -1;
 };

@@ -95,7 +95,7 @@ TUrlLabel::TUrlLabel(TComponent* owner) : TLabel(owner) {
 
 TUrlLabel::~TUrlLabel() {
   // A menu still showing must not outlive the label that owns it.
-  if (TForm* form = OwningForm(); form != nullptr && form->OpenPopup() == menu_) form->ClosePopup();
+  if (TCustomForm* form = ParentForm(); form != nullptr && form->OpenPopup() == menu_) form->ClosePopup();
   PopupMenu = nullptr;
   delete menu_;  // frees the Copy item with it
   menu_ = nullptr;
@@ -130,8 +130,9 @@ void TUrlLabel::CopyClick(TObject* Sender) {
 }
 
 TApplication* TUrlLabel::Running() const {
-  const TForm* form = OwnerForm();
-  TApplication* app = form != nullptr ? form->GetApplication() : nullptr;
+  // The application that runs the label's form owns it.
+  const TCustomForm* form = OwnerForm();
+  auto* app = form != nullptr ? dynamic_cast<TApplication*>(form->Owner()) : nullptr;
   return app != nullptr && app->HasPlatform() ? app : nullptr;
 }
 
