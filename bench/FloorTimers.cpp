@@ -2,7 +2,8 @@
 // grid, and repainting with plain fills the rectangles the settled game repaints at
 // level 1: the scrolling title of the ladder panel every 100 ms and the blinking
 // cards and goal every 500 ms. The two 50 ms timers of a board at rest repaint
-// nothing; the 5000 ms one ticks once and stops.
+// nothing; the 5000 ms one ticks once and stops. At scale 2 the rectangles are twice
+// the size, as the game's.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -32,6 +33,7 @@ constexpr SDL_Rect kBlink[] = {{16, 225, 693, 121}, {511, 456, 100, 100}};
 int main() {
   SDL_Window* window = OpenFloorWindow("floor_timers");
   if (window == nullptr) return 1;
+  const int k = FloorScale();
 
   const int64_t start = static_cast<int64_t>(SDL_GetTicks64());
   std::vector<Timer> timers = {{50, start + 50, false},
@@ -72,6 +74,7 @@ int main() {
       }
     }
     if (dirty.empty()) continue;
+    for (SDL_Rect& r : dirty) r = {r.x * k, r.y * k, r.w * k, r.h * k};
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) continue;
     const Uint32 colour = lit ? SDL_MapRGB(surface->format, 250, 200, 40) : SDL_MapRGB(surface->format, 20, 60, 20);
