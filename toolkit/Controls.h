@@ -217,4 +217,11 @@ class TCustomForm : public TWinControl {
 
   virtual TPopupMenu* OpenPopup() const = 0;
   virtual void ClosePopup() = 0;
+
+  // True while a layout is being read into the window: a control then waits for
+  // its last property before it works out what follows from them all (a label's size).
+  bool Loading() const { return loading_; }
+
+ protected:
+  bool loading_ = false;
 };

@@ -57,7 +57,14 @@ TextEngine& TForm::RunningText() const { return *RunningHost().Text(); }
 void TForm::LoadLayout(std::string_view text, const Resource& resource) {
   // The layout's timers start together, however long the reading takes.
   TTimerQueue::Hold hold(Timers());
-  ReadLayout(text, *this, *this, resource);
+  loading_ = true;
+  try {
+    ReadLayout(text, *this, *this, resource);
+  } catch (...) {
+    loading_ = false;
+    throw;
+  }
+  loading_ = false;
   for (const std::string& name : UnboundFields()) throw LayoutError(0, name, "the layout has no object for the field");
   InvalidateAll();
   if (OnCreate) OnCreate(this);

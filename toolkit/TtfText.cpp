@@ -28,7 +28,7 @@ TPoint EstimatedSize(std::string_view text, int em) {
   return {(characters * em + 1) / 2, (em * 5 + 3) / 4};
 }
 
-// What fontconfig chose for a family and style.
+// The face chosen for a family and style: a fixed one, or what fontconfig chose.
 struct FaceChoice {
   std::string File;  // empty when nothing matched
   int Index = 0;
@@ -36,14 +36,14 @@ struct FaceChoice {
   bool Italic = false;  // the face itself is slanted
 };
 
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/";
+constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation/";
+
 class TtfTextEngine : public TextEngine {
  public:
-  explicit TtfTextEngine(MissingFaceHandler onMissing) : onMissing_(std::move(onMissing)) {
+  TtfTextEngine(MissingFaceHandler onMissing, TtfFaces faces)
+      : onMissing_(std::move(onMissing)), faces_(std::move(faces)) {
     if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
-    if (FcInit() != FcTrue) {
-      TTF_Quit();
-      throw std::runtime_error("cannot start fontconfig");
-    }
   }
 
   ~TtfTextEngine() override {
@@ -143,13 +143,37 @@ class TtfTextEngine : public TextEngine {
     return mask;
   }
 
-  // The face for a family and style, asked of fontconfig once.
-  const FaceChoice& Face(const std::string& family, bool bold, bool italic) {
+  // The fixed face for a family and style, if there is one.
+  std::optional<FaceChoice> FixedChoice(const std::string& family, bool bold, bool italic) const {
+    if (italic) return std::nullopt;
+    for (const FixedFace& f : faces_.Fixed) {
+      if (f.Bold == bold && f.Family == family) {
+        FaceChoice choice;
+        choice.File = f.File;
+        choice.Bold = bold;
+        return choice;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Fontconfig, started on first need; false when it cannot start.
+  bool StartFontconfig() {
+    if (!fontconfig_) {
+      fontconfig_ = FcInit() == FcTrue;
+      if (faces_.OnFontconfig) faces_.OnFontconfig();
+    }
+    return *fontconfig_;
+  }
+
+  // The face fontconfig picks for a family and style, asked once.
+  const FaceChoice& Matched(const std::string& family, bool bold, bool italic) {
     auto key = std::make_tuple(family, bold, italic);
-    auto it = faces_.find(key);
-    if (it != faces_.end()) return it->second;
+    auto it = matched_.find(key);
+    if (it != matched_.end()) return it->second;
 
     FaceChoice choice;
+    if (!StartFontconfig()) return matched_.emplace(key, std::move(choice)).first->second;
     FcPattern* pattern = FcPatternCreate();
     // The family goes in as a plain string: FcNameParse would read '-' or ':' in a
     // family name as syntax.
@@ -179,7 +203,7 @@ class TtfTextEngine : public TextEngine {
       FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
-    return faces_.emplace(key, std::move(choice)).first->second;
+    return matched_.emplace(key, std::move(choice)).first->second;
   }
 
   // At SDL_ttf's 72 dots per inch a point is a pixel, so the em height in
@@ -190,30 +214,34 @@ class TtfTextEngine : public TextEngine {
     if (missing_.insert(family).second && onMissing_) onMissing_(family);
   }
 
-  // The opened font for a TFont, or null when no face could be found or read.
+  // The opened font for a TFont, or null when no face could be found or read. A
+  // fixed face that is missing or unreadable leaves the choice to fontconfig.
   TTF_Font* Open(const TFont& font) {
     bool bold = (font.Style & fsBold) != 0;
     bool italic = (font.Style & fsItalic) != 0;
-    const FaceChoice& face = Face(font.Name, bold, italic);
-    if (face.File.empty()) {
-      Missing(font.Name);
-      return nullptr;
+    const std::optional<FaceChoice> fixed = FixedChoice(font.Name, bold, italic);
+    TTF_Font* f = fixed ? OpenFace(*fixed, font) : nullptr;
+    if (f == nullptr) {
+      const FaceChoice& face = Matched(font.Name, bold, italic);
+      if (!face.File.empty()) f = OpenFace(face, font);
     }
+    if (f == nullptr) Missing(font.Name);
+    return f;
+  }
 
+  // The face's file opened at the font's size and style, once; null when it cannot be.
+  TTF_Font* OpenFace(const FaceChoice& face, const TFont& font) {
     // Only what the face lacks is synthesised.
     int style = TTF_STYLE_NORMAL;
-    if (bold && !face.Bold) style |= TTF_STYLE_BOLD;
-    if (italic && !face.Italic) style |= TTF_STYLE_ITALIC;
+    if ((font.Style & fsBold) != 0 && !face.Bold) style |= TTF_STYLE_BOLD;
+    if ((font.Style & fsItalic) != 0 && !face.Italic) style |= TTF_STYLE_ITALIC;
     if ((font.Style & fsUnderline) != 0) style |= TTF_STYLE_UNDERLINE;
     if ((font.Style & fsStrikeOut) != 0) style |= TTF_STYLE_STRIKETHROUGH;
     int size = Size(font);
 
     auto key = std::make_tuple(face.File, face.Index, size, style);
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) {
-      if (it->second == nullptr) Missing(font.Name);
-      return it->second;
-    }
+    if (it != fonts_.end()) return it->second;
     // Opened close-on-exec: a program we start does not inherit our font files.
     TTF_Font* f = nullptr;
     if (FILE* file = std::fopen(face.File.c_str(), "rbe"); file != nullptr) {
@@ -224,8 +252,6 @@ class TtfTextEngine : public TextEngine {
     if (f != nullptr) {
       TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
       TTF_SetFontStyle(f, style);
-    } else {
-      Missing(font.Name);
     }
     fonts_.emplace(key, f);  // a face that fails to open is not tried again
     return f;
@@ -235,15 +261,37 @@ class TtfTextEngine : public TextEngine {
   std::set<std::string> missing_;  // families already told
   static constexpr size_t kKeptTexts = 256;
   std::map<TextKey, Kept> kept_;
-  std::map<std::tuple<std::string, bool, bool>, FaceChoice> faces_;
+  TtfFaces faces_;
+  std::optional<bool> fontconfig_;  // started, or failed to
+  std::map<std::tuple<std::string, bool, bool>, FaceChoice> matched_;
   std::map<std::tuple<std::string, int, TFontStyles>, TextPlacement> placements_;
   std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
 };
 
 }  // namespace
 
+std::vector<FixedFace> PackagedFaces() {
+  const std::string dejavu = kDejaVu;
+  const std::string liberation = kLiberation;
+  // "MS Sans Serif" and "Arial Black" have no metric twin on a free desktop:
+  // fontconfig gives them the default sans, DejaVu Sans (fonts-dejavu-core).
+  // "Arial Narrow" has one, Liberation Sans Narrow (fonts-liberation).
+  return {
+      {"MS Sans Serif", false, dejavu + "DejaVuSans.ttf"},
+      {"MS Sans Serif", true, dejavu + "DejaVuSans-Bold.ttf"},
+      {"Arial Black", false, dejavu + "DejaVuSans.ttf"},
+      {"Arial Black", true, dejavu + "DejaVuSans-Bold.ttf"},
+      {"Arial Narrow", false, liberation + "LiberationSansNarrow-Regular.ttf"},
+      {"Arial Narrow", true, liberation + "LiberationSansNarrow-Bold.ttf"},
+  };
+}
+
 std::unique_ptr<TextEngine> MakeTtfTextEngine(MissingFaceHandler onMissing) {
-  return std::make_unique<TtfTextEngine>(std::move(onMissing));
+  return std::make_unique<TtfTextEngine>(std::move(onMissing), TtfFaces{});
+}
+
+std::unique_ptr<TextEngine> MakeTtfTextEngine(MissingFaceHandler onMissing, TtfFaces faces) {
+  return std::make_unique<TtfTextEngine>(std::move(onMissing), std::move(faces));
 }
 
 // GCC says __SANITIZE_ADDRESS__, Clang only __has_feature(address_sanitizer).

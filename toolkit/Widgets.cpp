@@ -147,6 +147,13 @@ void TLabel::SetTransparent(bool v) {
 }
 
 void TLabel::AdjustSize() {
+  // While the layout is read the label is measured once, after its last property
+  // (Loaded): each font property on the way would open a face of its own.
+  const TCustomForm* form = OwnerForm();
+  if (form == nullptr || !form->Loading()) MeasureText();
+}
+
+void TLabel::MeasureText() {
   if (!autoSize_) return;
   // The text is measured by the window's text engine; a form that no application
   // runs has none, and its labels keep their stored size.
@@ -157,7 +164,7 @@ void TLabel::AdjustSize() {
   SetBounds(left_, top_, size.X, size.Y);
 }
 
-void TLabel::Loaded() { AdjustSize(); }
+void TLabel::Loaded() { MeasureText(); }
 
 void TLabel::Paint(TCanvas& canvas) {
   if (!transparent_ && parent_ != nullptr) canvas.FillRect({0, 0, width_, height_}, parent_->Color);

@@ -72,9 +72,11 @@ class TLabel : public TGraphicControl {
   void Loaded() override;
 
  protected:
+  // Follows the text's size with AutoSize, unless the layout is still being read.
   void AdjustSize();
 
  private:
+  void MeasureText();
   std::string caption_;
   TFont font_;
   bool parentFont_ = true;

@@ -4,8 +4,10 @@
 # after the game has ended (a reader that leaves before its answer does no
 # harm); a click hands the maker's address to the desktop's opener as one
 # argument, and the opener inherits no file of the game's.
-# With --no-fonts fontconfig finds no face at all: the game says so in one line,
-# and the label, drawn without text, still takes its clicks.
+# With --no-fonts the game runs where the font packages' files are hidden (a mount
+# namespace of its own) and fontconfig knows no face either: the game says so in one
+# line, and the label, drawn without text, still takes its clicks. Where the system
+# allows no such namespace, that case is skipped (exit 77) and says why.
 # Usage: urllabel_test.sh PROGRAM CLIPBOARD_MANAGER WORKDIR MAKER_URL LAYOUT_POINTS [--no-fonts]
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
@@ -45,7 +47,15 @@ EOF_OPENER
 chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
 
+# Becomes the program, with an empty directory over the system's fonts.
+without_fonts() {
+  exec unshare --mount --map-root-user sh -c 'mount -t tmpfs none /usr/share/fonts && exec "$0" "$@"' "$@"
+}
 if [[ "$no_fonts" == --no-fonts ]]; then
+  if ! (without_fonts true) 2>"$work/unshare.txt"; then
+    echo "SKIPPED: no mount namespace to hide the fonts in: $(cat "$work/unshare.txt")"
+    exit 77
+  fi
   mkdir -p "$work/fontconfig"
   cat >"$work/fontconfig/fonts.conf" <<EOF_FONTS
 <?xml version="1.0"?>
@@ -66,7 +76,9 @@ grep -q ready "$work/clipboard-manager.log" || fail "the clipboard manager did n
 # checked for leaks, in the headless tests.
 # The game starts SDL with an empty compose table; what it starts must see the user's own.
 user_compose="$work/user.XCompose"
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} XCOMPOSEFILE="$user_compose" program_start "$program"
+launch=("$program")
+[[ "$no_fonts" == --no-fonts ]] && launch=(without_fonts "$program")
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} XCOMPOSEFILE="$user_compose" program_start "${launch[@]}"
 id=$(window_wait Quillock)
 window_check_size "$id" $width $height
 read -r x y < <(window_origin "$id")
@@ -129,7 +141,7 @@ kept=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
 [[ "$kept" == "$host" ]] || fail "after the game ended the clipboard holds '$kept', expected '$host'"
 
 if [[ "$no_fonts" == --no-fonts ]]; then
-  said='quillock: no face found for the fonts "MS Sans Serif", "Arial Narrow", "Arial Black", so their text is not drawn;'
+  said='quillock: no face found for the fonts "Arial Narrow", "MS Sans Serif", "Arial Black", so their text is not drawn;'
   said+=' the Debian packages fonts-dejavu-core and fonts-liberation provide faces for them'
   [[ "$(cat "$work/err.txt")" == "$said" ]] || fail "the missing faces were told as:"$'\n'"$(cat "$work/err.txt")"
 else
