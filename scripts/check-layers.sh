@@ -8,6 +8,8 @@
 #             name says (Forms.h and Forms.cpp of Forms); the SDL backend's files
 #             (Sdl*) are one module.
 #   ui/       nothing of app/ or game/
+#   tests/toolkit/ and the toolkit's harness (tests/support/Harness.h): nothing of
+#             app/, game/ or ui/, nor the main window's test support
 #   SDL       only in the SDL backend (toolkit/Sdl*), the text engine, and the
 #             floor programs of bench/ (bare SDL programs the game is measured against)
 # Usage: scripts/check-layers.sh
@@ -36,6 +38,7 @@ forbid() {
 mapfile -t game < <(git ls-files 'game/*.h' 'game/*.cpp')
 mapfile -t toolkit < <(git ls-files 'toolkit/*.h' 'toolkit/*.cpp')
 mapfile -t ui < <(git ls-files 'ui/*.h' 'ui/*.cpp')
+mapfile -t toolkit_tests < <(git ls-files 'tests/toolkit/*.h' 'tests/toolkit/*.cpp' tests/support/Harness.h)
 mapfile -t not_sdl < <(git ls-files '*.h' '*.cpp' | grep -vxE 'toolkit/(Sdl[A-Za-z0-9]*\.(h|cpp)|TtfText\.cpp)|bench/Floor[A-Za-z]*\.(h|cpp)')
 
 forbid "${game[@]}" -- 'app/|ui/|toolkit/' "the game model uses the standard library only"
@@ -77,6 +80,8 @@ for f in "${toolkit[@]}"; do
     sed -E 's/^([0-9]+):.*"toolkit\/([^"]+)".*/\1:\2/')
 done
 forbid "${ui[@]}" -- 'app/|game/' "the link label knows nothing of the game"
+forbid "${toolkit_tests[@]}" -- 'app/|game/|ui/|tests/support/MainWindow' \
+  "the toolkit's tests and their harness know nothing of the game (the main window's part is tests/support/MainWindow.h)"
 forbid "${not_sdl[@]}" -- 'SDL' "only the SDL backend, the text engine and the floor programs use SDL"
 
 order=${modules[*]}

@@ -15,6 +15,7 @@
 
 #include "app/MainForm.h"
 #include "game/State.h"
+#include "tests/support/MainWindowSpots.h"
 #include "toolkit/Application.h"
 #include "toolkit/Headless.h"
 #include "toolkit/Resource.h"
@@ -22,13 +23,6 @@
 #include "tools/Png.h"
 
 namespace {
-
-// The middle of card k (1 to 3), where the player clicks it.
-TPoint CardCentre(int k) {
-  const TImage* cards[] = {MainForm->Imagekort1, MainForm->Imagekort2, MainForm->Imagekort3};
-  const TRect r = cards[k - 1]->WindowRect();
-  return {r.Left + r.Width() / 2, r.Top + r.Height() / 2};
-}
 
 // Long enough for the computer's pause after a pick.
 constexpr int64_t kAfterPick = 2100;
@@ -55,17 +49,20 @@ bool SaveFrame(const HeadlessDriver& drive, const std::string& path) { return Sa
 // Wins the current level by always leaving one more than a multiple of four.
 bool WinLevel(HeadlessPlatform& platform, HeadlessDriver& drive, int level) {
   platform.ScriptRandom(kRandom[(level - 1) % 5]);
-  while (Level == level) {
-    const int take = (kStickCount - TakenCount + 3) % 4;
+  // A round has at most a pick for every stick.
+  for (int pick = 0; pick <= kStickCount; ++pick) {
+    if (Level != level) return true;
+    const int take = WinningTake();
     if (take < 1) {
       std::fprintf(stderr, "level_frames: no winning take at level %d\n", level);
       return false;
     }
-    const TPoint card = CardCentre(take);
+    const TPoint card = spot::Card(take);
     drive.Click(card.X, card.Y);
     drive.Advance(kAfterPick);
   }
-  return true;
+  std::fprintf(stderr, "level_frames: level %d is still not won after %d picks\n", level, kStickCount + 1);
+  return false;
 }
 
 // Relative luminance of a colour, as the contrast ratio of two colours uses it.

@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainWindow.h"
 
 namespace {
 

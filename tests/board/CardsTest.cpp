@@ -2,7 +2,7 @@
 // the picture buttons and the goal flag.
 #include <vector>
 
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainWindow.h"
 
 class CardsTest : public BoardTest {
  protected:

@@ -1,7 +1,7 @@
 // The computer's pause, the result pictures and the alarm blink.
 #include <vector>
 
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainWindow.h"
 
 namespace {
 

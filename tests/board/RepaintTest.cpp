@@ -2,7 +2,7 @@
 // stick dirties only the strip it gives up.
 #include <vector>
 
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainWindow.h"
 
 class RepaintTest : public BoardTest {
  protected:

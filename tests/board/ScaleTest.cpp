@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainWindow.h"
 #include "toolkit/Resource.h"
 #include "toolkit/ScalePolicy.h"
 
@@ -98,7 +98,7 @@ std::vector<Snapshot> PlayAt(int scale) {
   EXPECT_TRUE(MainForm->imagekort22->Visible());
   shoot("lit card");
   const int leaving = TakenCount;
-  w->PickCard(w->WinningTake());
+  w->PickCard(WinningTake());
   EXPECT_TRUE(w->AdvanceUntil([&] { return StickSlots[leaving].Image->Width() == 50; }, 1000, 10));
   shoot("stick half shrunk");
   const std::vector<int> random[4] = {{0}, {1, 2}, {2, 0, 1}, {1, 1, 2, 0}};

@@ -1,6 +1,6 @@
 // The computer's table, and the hidden hint line.
 #include "tests/game/ComputerTable.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainWindow.h"
 
 // Sets up a position with `taken` sticks gone and the computer to answer.
 static void SetUpPosition(TMainForm& form, int taken) {

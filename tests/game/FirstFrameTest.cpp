@@ -7,7 +7,7 @@
 #include <tuple>
 #include <utility>
 
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainWindow.h"
 #include "toolkit/TtfText.h"
 
 namespace {

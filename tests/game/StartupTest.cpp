@@ -1,7 +1,7 @@
 // The window as the player first sees it, the window frame, the keyboard and closing.
 #include <fstream>
 
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainWindow.h"
 #include "toolkit/Layout.h"
 #include "tools/Png.h"
 #include "ui/UrlLabel.h"

@@ -1,5 +1,5 @@
 // Every level can be won by leaving the computer one more than a multiple of four.
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainWindow.h"
 
 TEST_F(GameTest, LeavingOneMoreThanAMultipleOfFourWinsEveryLevel) {
   const int firstTakes[] = {2, 3, 1, 2, 3, 3};

@@ -2,7 +2,7 @@
 // keys on the push buttons, time passing on the virtual clock.
 #include <functional>
 
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainWindow.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainWindow.h"
 #include "ui/UrlLabel.h"
 
 class InputTest : public BoardTest {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainWindow.h"
 
 namespace {
 

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestSupport.h"
+#include "tests/support/Harness.h"
 #include "toolkit/Layout.h"
 #include "toolkit/Resource.h"
+#include "toolkit/Widgets.h"
 
 // Pictures for fixture layouts: solid colours, and one with a transparent key.
 inline Resource FixturePictures() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestSupport.h"
+#include "tests/support/Harness.h"
 #include "ui/UrlLabel.h"
 
 class RecordingPlatform : public HeadlessPlatform {

@@ -3,7 +3,7 @@
 // coordinates:  eval "$(layout_points)"
 #include <cstdio>
 
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainWindow.h"
 #include "ui/UrlLabel.h"
 
 namespace {
