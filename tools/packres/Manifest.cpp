@@ -62,10 +62,28 @@ std::vector<PictureSpec> ReadManifest(const fs::path& file, const fs::path& asse
         s.CutY = std::stoi(tok[++i]);
       } else if (key == "special") {
         s.Special = value;
+      } else if (key == "under") {
+        // under=<source>@<x>,<y>[,<source>@<x>,<y>...]
+        std::istringstream vs(value);
+        for (std::string item; std::getline(vs, item, ',');) {
+          UnderPiece piece;
+          const auto at = item.find('@');
+          std::string y;
+          if (at == std::string::npos || !std::getline(vs, y, ',')) bad("under=<source>@<x>,<y>,...");
+          piece.Source = item.substr(0, at);
+          try {
+            piece.X = std::stoi(item.substr(at + 1));
+            piece.Y = std::stoi(y);
+          } catch (const std::exception&) {
+            bad("under: the place of '" + item + "' must be whole numbers");
+          }
+          s.Under.push_back(piece);
+        }
       } else {
         bad("unknown recipe word '" + t + "'");
       }
     }
+    if (!s.Under.empty() && s.Bg != "none") bad("under= is for a picture with bg=none");
     for (const PictureSpec& other : specs)
       if (other.Name == s.Name) bad("picture '" + s.Name + "' listed twice");
     specs.push_back(std::move(s));

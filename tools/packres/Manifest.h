@@ -11,6 +11,14 @@ struct Layer {
   bool Mirror = false;
 };
 
+// A piece of what lies beneath a see-through picture where it stands in the
+// window: another picture, or a background by its recipe ("sky:100"), with its
+// top-left corner at (X, Y) from the picture's own, in layout pixels.
+struct UnderPiece {
+  std::string Source;
+  int X = 0, Y = 0;
+};
+
 struct PictureSpec {
   std::string Name;
   int Width = 0, Height = 0;
@@ -21,6 +29,9 @@ struct PictureSpec {
   std::string CutFrom;
   int CutX = 0, CutY = 0;
   std::string Special;
+  // What lies beneath, later pieces over earlier ones: the drawing's soft edges
+  // are blended into it, and what the drawing leaves bare stays white.
+  std::vector<UnderPiece> Under;
   int Line = 0;
 };
 

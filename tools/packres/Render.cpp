@@ -216,7 +216,15 @@ void CheckFaces(const fs::path& svg) {
   }
 }
 
-void RenderLayers(TBitmap& into, const std::vector<Layer>& layers, bool alarmStyle, bool opaqueGround) {
+// Coverage under an eighth is left to the see-through ground: so faint a pixel
+// would only show the ground again, and over a stick that comes and goes it
+// would show the wrong one.
+constexpr unsigned kFaintest = 32;
+
+// With `beneath`, a pixel the drawing covers in part is blended into what lies
+// there in the window instead of into white, so its edge shows no fringe.
+void RenderLayers(TBitmap& into, const std::vector<Layer>& layers, bool alarmStyle, bool opaqueGround,
+                  const Beneath* beneath = nullptr, const std::string& name = "") {
   const int w = into.Width(), h = into.Height();
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   const int stride = cairo_image_surface_get_stride(surface);
@@ -276,7 +284,23 @@ void RenderLayers(TBitmap& into, const std::vector<Layer>& layers, bool alarmSty
     for (int x = 0; x < w; ++x) {
       uint32_t p = row[x];
       unsigned a = p >> 24;
-      if (a != 255) {
+      if (a != 255 && beneath != nullptr) {
+        const size_t at = static_cast<size_t>(y) * w + x;
+        if (a < kFaintest) {
+          p = 0xFFFFFF;
+        } else {
+          if (!beneath->Known[at])
+            Fail(name + ": the soft edge at (" + std::to_string(x) + ", " + std::to_string(y) +
+                 ") lies over nothing its under= names");
+          const Pixel under = beneath->Pixels.At(x, y);
+          auto ch = [&](int shift) {
+            return std::min(255u, ((p >> shift) & 0xFF) + (((under >> shift) & 0xFF) * (255 - a) + 127) / 255);
+          };
+          p = MakePixel(ch(16), ch(8), ch(0));
+          // Never the see-through white itself.
+          if ((p & 0xFFFFFF) == 0xFFFFFF) p = 0xFEFEFE;
+        }
+      } else if (a != 255) {
         // Premultiplied: what is left see-through lands on white.
         seeThrough = true;
         unsigned add = 255 - a;
@@ -315,7 +339,12 @@ TBitmap Renderer::Make(const PictureSpec& s) {
   if (!s.Special.empty()) Fail(s.Name + ": unknown special recipe '" + s.Special + "'");
   const int w = s.Width * k_, h = s.Height * k_;
   TBitmap b = s.Bg == "none" ? TBitmap(w, h, 0xFFFFFF) : Background(s.Bg, s.Width, s.Height, k_);
-  if (!s.Layers.empty()) RenderLayers(b, s.Layers, s.AlarmStyle, s.Bg != "none");
+  if (!s.Under.empty()) {
+    const Beneath under = WhatLiesBeneath(s);
+    RenderLayers(b, s.Layers, s.AlarmStyle, false, &under, s.Name);
+  } else if (!s.Layers.empty()) {
+    RenderLayers(b, s.Layers, s.AlarmStyle, s.Bg != "none");
+  }
   if (s.Mirror) {
     TBitmap m(w, h);
     for (int y = 0; y < h; ++y)
@@ -323,6 +352,34 @@ TBitmap Renderer::Make(const PictureSpec& s) {
     b = m;
   }
   return b;
+}
+
+// The pieces of an under= recipe laid out at the picture's place: a picture by
+// its name, or a background "<kind>:<width>x<height>".
+Beneath Renderer::WhatLiesBeneath(const PictureSpec& s) {
+  const int k = k_, w = s.Width * k, h = s.Height * k;
+  Beneath under{TBitmap(w, h), std::vector<bool>(static_cast<size_t>(w) * h, false)};
+  for (const UnderPiece& piece : s.Under) {
+    TBitmap made;
+    const TBitmap* src = nullptr;
+    if (const auto colon = piece.Source.find(':'); colon != std::string::npos) {
+      int pw = 0, ph = 0;
+      if (std::sscanf(piece.Source.c_str() + colon + 1, "%dx%d", &pw, &ph) != 2 || pw <= 0 || ph <= 0)
+        Fail(s.Name + ": under piece '" + piece.Source + "': expected <kind>:<width>x<height>");
+      made = Background(piece.Source.substr(0, colon), pw, ph, k);
+      src = &made;
+    } else {
+      src = &Get(piece.Source);
+    }
+    for (int y = 0; y < src->Height(); ++y)
+      for (int x = 0; x < src->Width(); ++x) {
+        const int tx = piece.X * k + x, ty = piece.Y * k + y;
+        if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
+        under.Pixels.Set(tx, ty, src->At(x, y));
+        under.Known[static_cast<size_t>(ty) * w + tx] = true;
+      }
+  }
+  return under;
 }
 
 TBitmap Renderer::Cut(const PictureSpec& s) {

@@ -12,6 +12,13 @@
 
 // Renders every picture at k times its size (k = 1 or 2) from its drawings;
 // derived pictures are derived from the pictures at the same scale.
+// What lies beneath a see-through picture in the window, pixel for pixel, and
+// which of its pixels are known.
+struct Beneath {
+  TBitmap Pixels;
+  std::vector<bool> Known;
+};
+
 class Renderer {
  public:
   explicit Renderer(std::vector<PictureSpec> specs, int k = 1) : specs_(std::move(specs)), k_(k) {}
@@ -25,6 +32,7 @@ class Renderer {
  private:
   TBitmap Make(const PictureSpec& s);
   TBitmap Cut(const PictureSpec& s);
+  Beneath WhatLiesBeneath(const PictureSpec& s);
   // The board's backdrop strip and the ladder backdrop (special recipes).
   TBitmap BoardBackdrop(int w, int h) const;
   TBitmap LadderBackdrop(int layoutW, int layoutH);
