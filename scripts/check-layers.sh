@@ -49,7 +49,7 @@ forbid "${toolkit[@]}" -- 'app/|ui/|game/' "the toolkit knows nothing of the gam
 # then the timer queue, the layout's property values, the controls, the layout's
 # controls, the popup menu, the layout reader, the form, the application and the
 # headless driver that runs it in tests.
-modules=(Types Bytes Graphics Platform Resource TtfText ScalePolicy Sdl Timers Properties Controls Widgets Menus Layout
+modules=(Types Keypad Bytes Graphics Platform Resource TtfText ScalePolicy Sdl Timers Properties Controls Widgets Menus Layout
   Forms Application Headless)
 declare -A rank
 for i in "${!modules[@]}"; do rank[${modules[$i]}]=$i; done

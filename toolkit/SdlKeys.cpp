@@ -1,5 +1,7 @@
 #include "toolkit/SdlKeys.h"
 
+#include "toolkit/Keypad.h"
+
 TShiftState ModifierState() {
   SDL_Keymod mod = SDL_GetModState();
   TShiftState s = 0;
@@ -18,16 +20,18 @@ TShiftState ButtonState(Uint32 buttons) {
 }
 
 TKey KeyOf(const SDL_Keysym& key) {
-  // The digits by their place, so that every keyboard layout has them.
+  // The digits of the main row by their place, so that every keyboard layout has them.
   switch (key.scancode) {
-    case SDL_SCANCODE_1:
-    case SDL_SCANCODE_KP_1: return TKey::Digit1;
-    case SDL_SCANCODE_2:
-    case SDL_SCANCODE_KP_2: return TKey::Digit2;
-    case SDL_SCANCODE_3:
-    case SDL_SCANCODE_KP_3: return TKey::Digit3;
+    case SDL_SCANCODE_1: return TKey::Digit1;
+    case SDL_SCANCODE_2: return TKey::Digit2;
+    case SDL_SCANCODE_3: return TKey::Digit3;
     default: break;
   }
+  // SDL names a keypad key by its digit whatever NumLock says; NumLock decides.
+  const bool numLock = (key.mod & KMOD_NUM) != 0;
+  if (key.scancode >= SDL_SCANCODE_KP_1 && key.scancode <= SDL_SCANCODE_KP_9)
+    return KeypadKey(key.scancode - SDL_SCANCODE_KP_1 + 1, numLock);
+  if (key.scancode == SDL_SCANCODE_KP_0) return KeypadKey(0, numLock);
   switch (key.sym) {
     case SDLK_TAB: return TKey::Tab;
     case SDLK_RETURN:

@@ -103,7 +103,7 @@ enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 }
 using TBorderIcons = unsigned;
 
 // Keys the toolkit reacts to. Digit1 to Digit3 stand for the keys 1 to 3 of the
-// main row and of the keypad alike.
+// main row and of the keypad with NumLock on (toolkit/Keypad.h).
 enum class TKey { Tab, Enter, Space, Escape, Left, Right, Up, Down, Digit1, Digit2, Digit3, Other };
 
 // The root of every component, and the events a component raises with itself as

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/MainWindow.h"
+#include "toolkit/Keypad.h"
 #include "ui/UrlLabel.h"
 
 class InputTest : public BoardTest {
@@ -319,3 +320,42 @@ TEST_F(InputTest, AHeldDigitKeyPicksOnce) {
   drive.KeyUp(TKey::Digit1);
   EXPECT_EQ(Picks, std::vector<int>{1});
 }
+
+// --- the keypad ---
+
+struct KeypadCase {
+  int digit;
+  bool numLock;
+  std::vector<int> picks;
+  // The card button that has the focus afterwards ("1", "2" or "3"), when nothing is picked.
+  const char* focus;
+};
+void PrintTo(const KeypadCase& c, std::ostream* os) {
+  *os << "keypad " << c.digit << (c.numLock ? " with NumLock" : " without NumLock");
+}
+
+class KeypadTest : public InputTest, public ::testing::WithParamInterface<KeypadCase> {};
+
+// With NumLock on the keypad's 1, 2 and 3 pick as the main row's do; with it off its
+// arrows move the focus among the card buttons and its other keys do nothing.
+TEST_P(KeypadTest, NumLockDecidesBetweenDigitsAndArrows) {
+  const KeypadCase& c = GetParam();
+  FocusCardButton(2);  // on "2", between "1" and "3"
+  drive.Key(KeypadKey(c.digit, c.numLock));
+  EXPECT_EQ(Picks, c.picks);
+  if (c.picks.empty()) {
+    ASSERT_NE(Form().ActiveControl(), nullptr);
+    EXPECT_EQ(static_cast<TButton*>(Form().ActiveControl())->Caption(), c.focus);
+  }
+}
+
+// Without NumLock the keypad's keys are, from 0 to 9: Insert, End, Down, PgDn,
+// Left, nothing, Right, Home, Up and PgUp.
+const KeypadCase kKeypadCases[] = {
+    {0, true, {}, "2"},  {1, true, {1}, ""},  {2, true, {2}, ""},  {3, true, {3}, ""},  {4, true, {}, "2"},
+    {5, true, {}, "2"},  {6, true, {}, "2"},  {7, true, {}, "2"},  {8, true, {}, "2"},  {9, true, {}, "2"},
+    {0, false, {}, "2"}, {1, false, {}, "2"}, {2, false, {}, "3"}, {3, false, {}, "2"}, {4, false, {}, "1"},
+    {5, false, {}, "2"}, {6, false, {}, "3"}, {7, false, {}, "2"}, {8, false, {}, "1"}, {9, false, {}, "2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeypadTest, ::testing::ValuesIn(kKeypadCases));

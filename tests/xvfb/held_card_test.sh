@@ -5,7 +5,8 @@
 # ("3": two left, the computer takes one, its pause begins with one left and
 # every card hidden), and lets go over the empty card-3 place. The release picks
 # nothing: after the pause one stick is left and the round goes on. Then the
-# digit keys of the keypad and of the main row pick.
+# digit keys of the keypad and of the main row pick, and the keypad's End and
+# PgDn (NumLock off) do not.
 # Usage: held_card_test.sh PROGRAM WORKDIR LAYOUT_POINTS
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
@@ -36,6 +37,14 @@ sleep 3
 
 gone=$(gone_columns after)
 [[ $gone == 012345 ]] || fail "one stick should be left, the round going on; gone: '$gone' (see $work/after.png)"
+
+# NumLock is off (xdotool sends the keypad's 1 below with NumLock held on for it
+# alone, so this comes first): the keypad's 1 and 3 are End and PgDn, which take
+# nothing.
+xdotool key KP_End KP_Next
+sleep 0.5
+gone=$(gone_columns numlock_off)
+[[ $gone == 012345 ]] || fail "End and PgDn of the keypad (NumLock off) should take nothing; gone: '$gone' (see $work/numlock_off.png)"
 
 # The digit keys pick too, from the keypad and from the main row: 1 on the keypad
 # takes the last stick (a lost round, seven sticks again), then 1 on the main row
