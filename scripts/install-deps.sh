@@ -12,8 +12,10 @@ packages=(
   libdecor-0-0 libdecor-0-plugin-1-cairo
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
-  # the start-up probe of bench/floor.sh (X Damage extension) and its instruction counts
-  libxdamage-dev valgrind
+  # the start-up probe of bench/floor.sh (X Damage extension) and its instruction
+  # counts, and the real-window tests' readers of the server's cursor and first
+  # frames (XFixes, Damage)
+  libxdamage-dev valgrind libxfixes-dev
   # the faces of the window's fonts (DejaVu Sans for "MS Sans Serif" and "Arial
   # Black", Liberation Sans Narrow for "Arial Narrow") and of the art's text
   # (DejaVu Sans, Liberation Sans); packres stops the build without them

@@ -93,7 +93,7 @@ void TApplication::Run() {
 CursorHandle TApplication::LoadCursorResource(const std::string& name) {
   std::optional<CursorImage> image = Resource::Program().Cursor(name);
   if (!image) return 0;
-  return platform_->CreateCursor(*image);
+  return platform_->CreateCursor(ScaledCursor(*image, CursorFactor(platform_->PointerSize(), image->Width)));
 }
 
 // --- screen, clipboard, random ---

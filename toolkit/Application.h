@@ -82,7 +82,8 @@ class TApplication : public TComponent, public TFormHost {
   void ShowCursor(TCursor shape) override { platform_->ShowCursor(screen_.Cursor(shape)); }
   TScreen& GetScreen() { return screen_; }
   TClipboard& GetClipboard() { return clipboard_; }
-  // Makes a native cursor from the program's own resource; 0 when it has none of that name.
+  // Makes a native cursor from the program's own resource, at the whole multiple of
+  // its picture nearest to the desktop's pointer size; 0 when it has none of that name.
   CursorHandle LoadCursorResource(const std::string& name);
 
  private:

@@ -53,7 +53,7 @@ void HeadlessPlatform::Present(const PixelView& frame, const std::vector<TRect>&
 CursorHandle HeadlessPlatform::SystemCursor(TCursor shape) { return shape == crHandPoint ? kHand : kArrow; }
 
 CursorHandle HeadlessPlatform::CreateCursor(const CursorImage& image) {
-  cursors_.push_back(scale_ == 2 ? DoubledCursor(image) : image);
+  cursors_.push_back(image);
   return 100 + cursors_.size();
 }
 

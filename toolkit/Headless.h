@@ -25,6 +25,7 @@ class HeadlessPlatform : public Platform {
   PixelView FrameBuffer() override { return windowOpen_ ? frame_.View() : PixelView{}; }
   void Present(const PixelView& frame, const std::vector<TRect>& rects) override;
   CursorHandle SystemCursor(TCursor shape) override;
+  int PointerSize() const override { return pointerSize_; }
   CursorHandle CreateCursor(const CursorImage& image) override;
   void ShowCursor(CursorHandle cursor) override { cursor_ = cursor; }
   void SetClipboardText(const std::string& text) override { clipboard_ = text; }
@@ -40,6 +41,8 @@ class HeadlessPlatform : public Platform {
   void SetScale(int scale) { scale_ = scale; }
   TPoint ToLayout(int x, int y) const;
   void SetNow(int64_t ms) { now_ = ms; }
+  // The desktop's pointer size (24 unless set), before the cursors are made.
+  void SetPointerSize(int size) { pointerSize_ = size; }
   // Puts an event in the queue that the next pass of the loop empties.
   void Queue(const PlatformEvent& ev) { queue_.push_back(ev); }
   // The next values Random returns (each taken modulo n); then 0.
@@ -64,6 +67,7 @@ class HeadlessPlatform : public Platform {
  private:
   std::unique_ptr<TextEngine> text_;
   int scale_ = 1;
+  int pointerSize_ = 24;
   int64_t now_ = 1000;
   std::vector<PlatformEvent> queue_;
   std::deque<int> random_;

@@ -2,6 +2,7 @@
 // or the headless test driver. Time only ever comes in through here.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,19 +21,28 @@ struct CursorImage {
   int HotY = 0;
 };
 
-// The cursor at twice its size: each pixel a 2 x 2 block, the hot spot doubled.
-inline CursorImage DoubledCursor(const CursorImage& image) {
+// The cursor at a whole multiple of its size: each pixel a factor x factor block,
+// the hot spot on the same pixel.
+inline CursorImage ScaledCursor(const CursorImage& image, int factor) {
+  if (factor <= 1) return image;
   CursorImage out;
-  out.Width = image.Width * 2;
-  out.Height = image.Height * 2;
-  out.HotX = image.HotX * 2;
-  out.HotY = image.HotY * 2;
+  out.Width = image.Width * factor;
+  out.Height = image.Height * factor;
+  out.HotX = image.HotX * factor;
+  out.HotY = image.HotY * factor;
   out.Pixels.resize(static_cast<size_t>(out.Width) * out.Height);
   for (int y = 0; y < out.Height; ++y)
     for (int x = 0; x < out.Width; ++x)
       out.Pixels[static_cast<size_t>(y) * out.Width + x] =
-          image.Pixels[static_cast<size_t>(y / 2) * image.Width + x / 2];
+          image.Pixels[static_cast<size_t>(y / factor) * image.Width + x / factor];
   return out;
+}
+
+// The whole multiple of a cursor picture of the given size that comes nearest
+// to the desktop's pointer size (halfway rounds up), at least 1.
+inline int CursorFactor(int pointerSize, int pictureSize) {
+  if (pictureSize <= 0 || pointerSize <= 0) return 1;
+  return std::max(1, (pointerSize + pictureSize / 2) / pictureSize);
 }
 
 // A 32 x 32 icon as RGBA (0xAARRGGBB), top row first.
@@ -109,6 +119,10 @@ class Platform {
 
   // Standard shapes: crDefault/crArrow and crHandPoint.
   virtual CursorHandle SystemCursor(TCursor shape) = 0;
+  // The desktop's pointer size, in the pixels a cursor of CreateCursor is shown
+  // in: the size its own arrow is drawn at. A cursor of the program's own is
+  // drawn at the whole multiple of its picture nearest to it.
+  virtual int PointerSize() const { return 24; }
   virtual CursorHandle CreateCursor(const CursorImage& image) = 0;
   virtual void ShowCursor(CursorHandle cursor) = 0;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "toolkit/SdlClipboard.h"
+#include "toolkit/SdlCursor.h"
 #include "toolkit/SdlDisplay.h"
 #include "toolkit/SdlFrame.h"
 #include "toolkit/SdlKeys.h"
@@ -187,9 +188,12 @@ class SdlPlatform : public Platform {
     return reinterpret_cast<CursorHandle>(Arrow());
   }
 
-  CursorHandle CreateCursor(const CursorImage& small) override {
-    // At scale 2 the pixel map is doubled: sharp blocks, the hot spot on the same pixel.
-    const CursorImage image = scale_ == 2 ? DoubledCursor(small) : small;
+  int PointerSize() const override {
+    if (pointerSize_ == 0) pointerSize_ = DesktopPointerSize(wayland_);
+    return pointerSize_;
+  }
+
+  CursorHandle CreateCursor(const CursorImage& image) override {
     int w = image.Width;
     int h = image.Height;
     if (w <= 0 || h <= 0 || w % 8 != 0 || image.Pixels.size() < static_cast<size_t>(w) * h) return 0;
@@ -341,6 +345,7 @@ class SdlPlatform : public Platform {
   // The surface holds everything presented since it was made: a whole frame, then
   // every change on top of it.
   bool holdsFrame_ = false;
+  mutable int pointerSize_ = 0;  // 0 until asked
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   SDL_Cursor* shown_ = nullptr;

@@ -278,18 +278,41 @@ TEST(ScaleTest, AShrinkingStickDirtiesItsStripAtTwiceThePixels) {
   EXPECT_TRUE(w.drive.Frame().Pixels == MainForm->RenderAll().Pixels);
 }
 
-TEST(ScaleTest, TheHandCursorIsItsPixelMapDoubled) {
-  MainWindow w(2);
-  ASSERT_FALSE(w.platform.CreatedCursors().empty());
-  const CursorImage& hand = w.platform.CreatedCursors().front();
-  EXPECT_EQ(hand.Width, 64);
-  EXPECT_EQ(hand.Height, 64);
-  EXPECT_EQ(hand.HotX, 10);
-  EXPECT_EQ(hand.HotY, 0);
+// The link's hand follows the desktop's pointer size, not the window's scale: its
+// pixel map at the nearest whole multiple (halfway up), the hot spot on the same
+// pixel, so that the pointer keeps its size when it moves onto the link.
+TEST(ScaleTest, TheHandCursorFollowsTheDesktopsPointerSize) {
+  struct Case {
+    int scale;
+    int pointerSize;
+    int factor;
+  };
+  const Case cases[] = {{1, 24, 1}, {2, 24, 1}, {2, 42, 1}, {2, 47, 1}, {1, 48, 2},
+                        {2, 48, 2}, {2, 64, 2}, {2, 96, 3}, {1, 8, 1}};
   const CursorImage small = *Resource::Program().Cursor("HAND");
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x)
-      ASSERT_EQ(hand.Pixels[static_cast<size_t>(y) * 64 + x], small.Pixels[static_cast<size_t>(y / 2) * 32 + x / 2]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale) + ", pointer size " + std::to_string(c.pointerSize));
+    HeadlessRun<> run(c.scale);
+    run.platform.SetPointerSize(c.pointerSize);
+    ResetGameState();
+    run.app.CreateForm(MainForm);
+    run.drive.Start();
+    ASSERT_EQ(run.platform.CreatedCursors().size(), 1U);
+    const CursorImage& hand = run.platform.CreatedCursors().front();
+    const int n = c.factor;
+    ASSERT_EQ(hand.Width, 32 * n);
+    ASSERT_EQ(hand.Height, 32 * n);
+    EXPECT_EQ(hand.HotX, small.HotX * n);
+    EXPECT_EQ(hand.HotY, small.HotY * n);
+    for (int y = 0; y < hand.Height; ++y)
+      for (int x = 0; x < hand.Width; ++x)
+        ASSERT_EQ(hand.Pixels[static_cast<size_t>(y) * hand.Width + x],
+                  small.Pixels[static_cast<size_t>(y / n) * 32 + x / n]);
+    // Over the link the pointer is that hand.
+    run.MoveTo(spot::Link());
+    EXPECT_EQ(run.platform.ShownCursor(), run.app.GetScreen().Cursor(crLinkHand));
+    EXPECT_NE(run.platform.ShownCursor(), HeadlessPlatform::kArrow);
+  }
 }
 
 // What the desktop says, and the scale the window takes from it.
