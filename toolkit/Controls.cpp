@@ -257,39 +257,39 @@ void Subtract(std::vector<TRect>& rects, TRect cut) {
 }  // namespace
 
 void TWinControl::Paint(TCanvas& canvas) {
-  // The colour is filled only where no opaque child will paint over it (at most a
-  // few pieces; past that, filling it all is cheaper than keeping count).
-  constexpr size_t kMostPieces = 16;
+  // The colour is filled only where no opaque child will paint over it, and each
+  // child is painted only where no later opaque one covers it (at most a few pieces;
+  // past that, painting it all is cheaper than keeping count).
+  constexpr size_t kMostPieces = 32;
   std::vector<TRect> uncovered{
       TRect{0, 0, width_, height_}.Intersect(canvas.Clip().Offset(-canvas.Origin().X, -canvas.Origin().Y))};
   for (const TControl* c : children_) {
     if (uncovered.empty() || uncovered.size() > kMostPieces) break;
-    if (c->Visible() && c->Opaque()) Subtract(uncovered, c->BoundsRect());
+    if (c->Visible()) Subtract(uncovered, c->OpaqueRect().Offset(c->Left(), c->Top()));
   }
   if (uncovered.size() > kMostPieces) uncovered = {TRect{0, 0, width_, height_}};
   for (const TRect& r : uncovered) canvas.FillRect(r, Color);
-  // Graphic children first, then windowed ones, each in layout order. A child whose
-  // part in the clip lies wholly under a later opaque one is not painted at all.
+  // Graphic children first, then windowed ones, each in layout order.
   std::vector<TControl*> order;
   for (TControl* c : children_)
     if (!c->IsWindowed() && c->Visible()) order.push_back(c);
   for (TControl* c : children_)
     if (c->IsWindowed() && c->Visible()) order.push_back(c);
   const TPoint o = canvas.Origin();
+  std::vector<TRect> seen;
   for (size_t i = 0; i < order.size(); ++i) {
     TControl* c = order[i];
     TRect own = c->BoundsRect().Offset(o.X, o.Y);
     TRect clip = own.Intersect(canvas.Clip());
     if (clip.IsEmpty()) continue;
-    bool hidden = false;
-    for (size_t j = i + 1; j < order.size() && !hidden; ++j) {
-      if (!order[j]->Opaque()) continue;
-      TRect over = order[j]->BoundsRect().Offset(o.X, o.Y);
-      hidden = over.Left <= clip.Left && over.Top <= clip.Top && over.Right >= clip.Right && over.Bottom >= clip.Bottom;
+    seen.assign(1, clip);
+    for (size_t j = i + 1; j < order.size() && !seen.empty() && seen.size() <= kMostPieces; ++j)
+      Subtract(seen, order[j]->OpaqueRect().Offset(o.X + order[j]->Left(), o.Y + order[j]->Top()));
+    if (seen.size() > kMostPieces) seen.assign(1, clip);
+    for (const TRect& piece : seen) {
+      TCanvas child = canvas.Within({own.Left, own.Top}, piece);
+      c->Paint(child);
     }
-    if (hidden) continue;
-    TCanvas child = canvas.Within({own.Left, own.Top}, clip);
-    c->Paint(child);
   }
 }
 

@@ -106,6 +106,9 @@ class TControl : public TComponent {
   // True when Paint sets every pixel of the control's rectangle, whatever lay there:
   // the container then fills only around it.
   virtual bool Opaque() const { return false; }
+  // The part of the control's rectangle (control coordinates) whose every pixel
+  // Paint sets, whatever lay there: nothing below is painted there. Empty for none.
+  virtual TRect OpaqueRect() const { return Opaque() ? TRect{0, 0, width_, height_} : TRect{}; }
   // Draws the control; the canvas origin is the control's top-left corner.
   virtual void Paint(TCanvas& canvas) { (void)canvas; }
 

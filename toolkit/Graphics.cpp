@@ -123,23 +123,43 @@ void TCanvas::StretchDraw(TRect r, const TBitmap& bmp, bool transparent) {
   if (dst.IsEmpty()) return;
   Pixel key = transparent ? bmp.TransparentColor() : 0;
   // Nearest neighbour over device pixels: target column x takes source column
-  // x * srcW / dstW, and rows likewise. The columns are worked out once for all rows.
-  std::vector<int> columns(static_cast<size_t>(dst.Width()));
-  for (size_t i = 0; i < columns.size(); ++i)
-    columns[i] = static_cast<int>(static_cast<long long>(dst.Left - full.Left + static_cast<int>(i)) * bmp.Width() /
-                                  full.Width());
+  // x * srcW / dstW, and rows likewise. The columns are worked out once for all rows,
+  // as runs of target columns that take the same source column: a picture stretched
+  // wide fills each run at once.
+  struct Run {
+    int Start;
+    int Length;
+    int Column;
+  };
+  std::vector<Run> runs;
+  for (int i = 0; i < dst.Width(); ++i) {
+    const int column = static_cast<int>(static_cast<long long>(dst.Left - full.Left + i) * bmp.Width() / full.Width());
+    if (!runs.empty() && runs.back().Column == column)
+      ++runs.back().Length;
+    else
+      runs.push_back({i, 1, column});
+  }
+  const Pixel* lastSource = nullptr;
+  const Pixel* lastRow = nullptr;
   for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
     int sy = static_cast<int>(static_cast<long long>(ty - full.Top) * bmp.Height() / full.Height());
     const Pixel* src = bmp.Row(sy);
     Pixel* row = &target_.At(dst.Left, ty);
-    if (!transparent) {
-      for (size_t i = 0; i < columns.size(); ++i) row[i] = src[columns[i]];
+    // A picture stretched tall gives the same row again: a copy of the last.
+    if (!transparent && src == lastSource) {
+      std::memcpy(row, lastRow, static_cast<size_t>(dst.Width()) * sizeof(Pixel));
       continue;
     }
-    for (size_t i = 0; i < columns.size(); ++i) {
-      Pixel p = src[columns[i]];
-      if (p != key) row[i] = p;
+    for (const Run& run : runs) {
+      const Pixel p = src[run.Column];
+      if (transparent && p == key) continue;
+      if (run.Length == 1)
+        row[run.Start] = p;
+      else
+        std::fill(row + run.Start, row + run.Start + run.Length, p);
     }
+    lastSource = src;
+    lastRow = row;
   }
 }
 

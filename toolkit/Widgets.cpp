@@ -69,6 +69,13 @@ bool TImage::Opaque() const {
   return stretch_ || (bmp->Width() >= width_ && bmp->Height() >= height_);
 }
 
+TRect TImage::OpaqueRect() const {
+  const TBitmap* bmp = picture_.Bitmap();
+  if (bmp == nullptr || bmp->Empty() || transparent_) return {};
+  if (stretch_) return {0, 0, width_, height_};
+  return {0, 0, std::min(width_, bmp->Width()), std::min(height_, bmp->Height())};
+}
+
 bool TImage::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {
   if (name == "Picture") {
     SetPicture(r.Picture(v));

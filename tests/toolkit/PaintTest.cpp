@@ -292,6 +292,13 @@ object F: TForm
     AutoSize = True
     Picture = red20
   end
+  object Part: TImage
+    Left = 30
+    Top = 10
+    Width = 20
+    Height = 20
+    Picture = blue10x5
+  end
   object Lid: TPanel
     Left = 30
     Top = 0
@@ -306,7 +313,9 @@ end
   EXPECT_EQ(f.At(1, 1), kRed);  // the top-left quadrant of the picture on top
   EXPECT_EQ(f.At(15, 15), kYellow);
   EXPECT_EQ(f.At(32, 2), ToPixel(clGreen));
-  EXPECT_EQ(f.At(45, 15), kRed);
+  EXPECT_EQ(f.At(32, 12), kBlue);  // a picture smaller than its image covers only itself
+  EXPECT_EQ(f.At(45, 12), kRed);
+  EXPECT_EQ(f.At(32, 17), kRed);
   // A repaint inside the picture on top skips the one under it, and looks the same.
   h.form->InvalidateWindowRect({0, 0, 10, 10});
   h.drive.Advance(1);
@@ -338,12 +347,15 @@ TEST(Painting, StretchingTakesTheNearestSourcePixelWhereverItIsClipped) {
     int SrcW, SrcH;
     TRect Target;  // in canvas coordinates
     TRect Clip;    // in surface coordinates
+    bool Keyed = false;
   };
   const Case cases[] = {
       {3, 2, {0, 0, 10, 7}, {0, 0, 40, 40}},           // enlarged
       {12, 9, {0, 0, 5, 4}, {0, 0, 40, 40}},           // shrunk
       {12, 570 / 30, {2, 3, 37, 22}, {9, 5, 31, 17}},  // clipped on every side
       {7, 7, {-4, -2, 20, 20}, {0, 0, 40, 40}},        // starting outside the surface
+      {2, 3, {0, 0, 37, 36}, {0, 4, 40, 40}},          // long runs of columns, rows again and again
+      {2, 3, {1, 0, 36, 33}, {0, 0, 40, 40}, true},    // the same with its bottom-left colour left out
   };
   const TPoint origin{3, 1};
   Harness h(kLayout);  // for its text engine, which stretching does not use
@@ -352,7 +364,7 @@ TEST(Painting, StretchingTakesTheNearestSourcePixelWhereverItIsClipped) {
     const TBitmap bmp = picture(c.SrcW, c.SrcH);
     Surface s(40, 40);
     TCanvas canvas(s, origin, c.Clip, h.platform.Text());
-    canvas.StretchDraw(c.Target, bmp);
+    canvas.StretchDraw(c.Target, bmp, c.Keyed);
     const TRect full = c.Target.Offset(origin.X, origin.Y);
     const TRect drawn = full.Intersect(c.Clip).Intersect(s.Bounds());
     for (int y = 0; y < s.Height; ++y)
@@ -360,6 +372,7 @@ TEST(Painting, StretchingTakesTheNearestSourcePixelWhereverItIsClipped) {
         Pixel want = 0;
         if (drawn.Contains(x, y))
           want = bmp.At((x - full.Left) * c.SrcW / full.Width(), (y - full.Top) * c.SrcH / full.Height());
+        if (c.Keyed && want == bmp.TransparentColor()) want = 0;
         ASSERT_EQ(s.At(x, y), want) << "at " << x << ", " << y;
       }
   }
