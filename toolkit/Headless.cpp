@@ -1,5 +1,8 @@
 #include "toolkit/Headless.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "toolkit/Application.h"
 #include "toolkit/TtfText.h"
 
@@ -80,6 +83,14 @@ void HeadlessDriver::Advance(int64_t ms) {
     if (due < 0 || due > target) break;
     if (due > platform_.NowMs()) platform_.SetNow(due);
     app_.RunPass();
+    // A pass ticks every timer due by now and sets its next due time after now: one
+    // still due by now has a deadline that does not move, and time would stand still.
+    const int64_t next = app_.NextDeadline();
+    if (next >= 0 && next <= platform_.NowMs()) {
+      throw std::logic_error(app_.Timers().DescribeNext() + " is still due at " + std::to_string(next) +
+                             " ms after ticking at " + std::to_string(platform_.NowMs()) +
+                             " ms: its deadline does not move");
+    }
   }
   platform_.SetNow(target);
   if (!stopped_) app_.PaintPending();

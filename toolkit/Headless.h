@@ -90,7 +90,9 @@ class HeadlessDriver {
   // Shows the main window (first paint, focus) as Run would.
   void Start();
   // Lets ms of virtual time pass: every timer due in it ticks at its due time,
-  // and the window is repainted after each pass.
+  // and the window is repainted after each pass. A timer still due after a pass
+  // that ticked it (its deadline does not move) is a fault, not a wait for ever:
+  // std::logic_error, naming the timer.
   void Advance(int64_t ms);
   // The process is stopped (as by SIGSTOP): time still passes, but no pass of the
   // loop runs, and the player's input waits in the queue.

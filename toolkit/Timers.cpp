@@ -54,3 +54,10 @@ int64_t TTimerQueue::NextDeadline() const {
     if (t->enabled_ && (best < 0 || t->dueMs_ < best)) best = t->dueMs_;
   return best;
 }
+
+std::string TTimerQueue::DescribeNext() const {
+  const Entry* next = nullptr;
+  for (const Entry* t : timers_)
+    if (t->enabled_ && (next == nullptr || t->dueMs_ < next->dueMs_)) next = t;
+  return next != nullptr ? next->Describe() : std::string();
+}

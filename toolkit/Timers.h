@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Platform;
@@ -21,6 +22,8 @@ class TTimerQueue {
     Entry() = default;
     ~Entry() = default;
     virtual void Due() = 0;
+    // The words that name the timer in a message ("the timer 'Timerstart'").
+    virtual std::string Describe() const = 0;
 
     bool enabled_ = true;
     int interval_ = 1000;
@@ -63,6 +66,9 @@ class TTimerQueue {
   void RunDue();
   // The earliest due time of an enabled timer, or -1.
   int64_t NextDeadline() const;
+  // The words that name the timer due at NextDeadline (the first created of those
+  // due then); empty when none is enabled.
+  std::string DescribeNext() const;
 
   // An entry joins the queue when it is made and leaves it when it goes.
   void Add(Entry* t);

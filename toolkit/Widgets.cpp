@@ -369,6 +369,8 @@ void TTimer::Due() {
   if (OnTimer) OnTimer(this);
 }
 
+std::string TTimer::Describe() const { return Name.empty() ? "a timer without a name" : "the timer '" + Name + "'"; }
+
 void TTimer::Restart() { dueMs_ = (queue_ != nullptr ? queue_->Now() : 0) + interval_; }
 
 void TTimer::SetEnabled(bool v) {

@@ -145,6 +145,7 @@ class TTimer : public TComponent, private TTimerQueue::Entry {
 
  private:
   void Due() override;
+  std::string Describe() const override;
   void Restart();
   TTimerQueue* queue_ = nullptr;
 };

@@ -10,7 +10,10 @@ TEST_F(GameTest, LeavingOneMoreThanAMultipleOfFourWinsEveryLevel) {
     ASSERT_EQ(Level, level);
     platform.ScriptRandom(random[level - 1]);
     EXPECT_EQ(WinningTake(), firstTakes[level - 1]);
-    while (Level == level) {
+    // A round has at most a pick for every stick: a rule that never ends the level
+    // fails here, not by running on.
+    for (int pick = 0; Level == level; ++pick) {
+      ASSERT_LT(pick, kStickCount) << "level " << level << " is not won after " << pick << " picks";
       const int take = WinningTake();
       ASSERT_GE(take, 1) << SticksLeft() << " left";
       PickCard(take);

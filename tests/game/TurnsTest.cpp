@@ -360,7 +360,7 @@ TEST_F(GameTest, FastDoubleClickOnACardIsOnePick) {
   ASSERT_EQ(SticksLeft(), 1);
   // Past the start-up put-out, come onto lit card 1 while the blink shows it.
   drive.Advance(5000);
-  while (!Form().Imagekort11->Visible()) drive.Advance(50);
+  ASSERT_TRUE(AdvanceUntil([&] { return Form().Imagekort11->Visible(); }, 1000)) << "card 1 never lights";
   MoveTo(spot::Card(1));
   ASSERT_TRUE(Form().Imagekort11->Visible());
   ASSERT_GT(Form().Timerstart->DueMs() - platform.NowMs(), 100);

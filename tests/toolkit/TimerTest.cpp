@@ -1,4 +1,7 @@
 // Timer rules: ticks only from the loop, periods, switching, order, lateness.
+#include <stdexcept>
+#include <string>
+
 #include "tests/toolkit/Fixture.h"
 
 namespace {
@@ -81,6 +84,24 @@ TEST(Timers, ATimerSwitchedOnDuringAPassWaitsForItsPeriod) {
   fast->OnTimer = [&](TObject*) { off->SetEnabled(true); };
   h.drive.Advance(100);  // Fast ticks at 100 and switches Off on
   EXPECT_EQ(off->DueMs(), h.t0 + 300);
+}
+
+TEST(Timers, ATimerSwitchedOffAndOnAgainByAnEarlierTickOfThePassWaitsAFullPeriod) {
+  TimerHarness h;
+  auto* fast = h.form->Get<TTimer>("Fast");
+  auto* slow = h.form->Get<TTimer>("Slow");
+  // At 300 both are due and Fast ticks first: it restarts Slow, which was due with it.
+  fast->OnTimer = [&](TObject* sender) {
+    h.form->Tick(sender);
+    if (h.app.Now() == h.t0 + 300) {
+      slow->SetEnabled(false);
+      slow->SetEnabled(true);
+    }
+  };
+  h.drive.Advance(600);
+  EXPECT_EQ(h.form->Log,
+            (std::vector<std::string>{h.At("Fast", 100), h.At("Fast", 200), h.At("Fast", 300), h.At("Fast", 400),
+                                      h.At("Fast", 500), h.At("Fast", 600), h.At("Slow", 600)}));
 }
 
 TEST(Timers, TimersSwitchedOnByOneMessageShareItsMoment) {
@@ -192,6 +213,43 @@ TEST(Timers, NothingTicksOutsideTheLoop) {
   h.platform.SetNow(h.t0 + 1000);  // time passes, but no pass of the loop runs
   EXPECT_TRUE(h.form->Log.empty());
   EXPECT_EQ(h.app.NextDeadline(), h.t0 + 100);
+}
+
+// An entry whose every tick leaves it due at the same moment, as a queue that
+// forgot to move a deadline would.
+class StuckTimer : public TTimerQueue::Entry {
+ public:
+  StuckTimer(TTimerQueue& queue, int64_t at) : queue_(queue), at_(at) {
+    dueMs_ = at;
+    queue_.Add(this);
+  }
+  ~StuckTimer() { queue_.Remove(this); }
+  StuckTimer(const StuckTimer&) = delete;
+  StuckTimer& operator=(const StuckTimer&) = delete;
+  int Ticks = 0;
+
+ private:
+  void Due() override {
+    ++Ticks;
+    dueMs_ = at_;
+  }
+  std::string Describe() const override { return "the stuck timer"; }
+  TTimerQueue& queue_;
+  int64_t at_;
+};
+
+TEST(Timers, ADeadlineThatDoesNotMoveStopsTheDriverNamingTheTimer) {
+  TimerHarness h;
+  StuckTimer stuck(h.app.Timers(), h.t0 + 50);
+  try {
+    h.drive.Advance(100);
+    ADD_FAILURE() << "the driver went on past a deadline that does not move";
+  } catch (const std::logic_error& e) {
+    EXPECT_EQ(std::string(e.what()), "the stuck timer is still due at " + std::to_string(h.t0 + 50) +
+                                         " ms after ticking at " + std::to_string(h.t0 + 50) +
+                                         " ms: its deadline does not move");
+  }
+  EXPECT_EQ(stuck.Ticks, 1);
 }
 
 }  // namespace
