@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -250,6 +252,33 @@ TEST(Icon, IsOneValid766ByteImage) {
   EXPECT_GT(masked, 0);
   EXPECT_EQ(icon->Argb[0] >> 24, 0u) << "top-left corner is masked out";
   EXPECT_NE(icon->Argb[31 * 32 + 31] >> 24, 0u) << "bottom-right corner is part of the figure";
+}
+
+// Each pixel in the colour its text map gives it (assets/icon.txt: a hex digit, the
+// index of one of the standard 16 colours, or '.' for one left out), so that two
+// neighbours that share a byte cannot change places.
+TEST(Icon, EveryPixelHasTheColourOfItsTextMap) {
+  const char* source = std::getenv("QUILLOCK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(std::string(source) + "/assets/icon.txt");
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(in, line) && rows.size() < 32;) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 32u);
+  std::optional<IconImage> icon = Res().Icon("MAINICON");
+  ASSERT_TRUE(icon.has_value());
+  ASSERT_EQ(icon->Argb.size(), 32u * 32u);
+  int wrong = 0;
+  for (int y = 0; y < 32; ++y) {
+    ASSERT_GE(rows[y].size(), 32u) << "row " << y;
+    for (int x = 0; x < 32; ++x) {
+      const char c = rows[y][x];
+      const uint32_t want = c == '.' ? 0u : 0xFF000000u | kStandard16[std::stoi(std::string(1, c), nullptr, 16)];
+      const uint32_t got = icon->Argb[static_cast<size_t>(y) * 32 + x];
+      if (got != want && wrong++ < 5)
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", not " << want;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(Cursor, HandHasItsHotSpotAtTheFingerTip) {

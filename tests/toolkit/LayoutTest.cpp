@@ -76,6 +76,12 @@ TEST(Layout, ErrorsNameTheLineAndTheWord) {
       {"  object X: TImage\n    Picture = nosuch\n  end\n", 4, "nosuch"},
       {"  object X: TImage\n    OnClick = NoSuchHandler\n  end\n", 4, "NoSuchHandler"},
       {"  object X: TImage\n    OnMouseMove = Click\n  end\n", 4, "Click"},  // wrong kind of handler
+      {"  object X: TImage\n    OnClick = Down\n  end\n", 4, "Down"},        // a mouse handler
+      {"  object X: TImage\n    OnMouseDown = Move\n  end\n", 4, "Move"},    // a mouse move handler
+      // Past the range of an int: not cut down to one that fits.
+      {"  object X: TImage\n    Left = 2147483648\n  end\n", 4, "2147483648"},
+      {"  object X: TImage\n    Top = -2147483649\n  end\n", 4, "-2147483649"},
+      {"  object X: TImage\n    Width = $100000000\n  end\n", 4, "4294967296"},
       {"  object X: TImage\n    AutoSize = Yes\n  end\n", 4, "Yes"},
       {"  object X: TImage\n    Left = 'ten'\n  end\n", 4, "ten"},
       {"  object X: TImage\n  end\n  object X: TImage\n  end\n", 5, "X"},
@@ -96,6 +102,12 @@ TEST(Layout, ErrorsNameTheLineAndTheWord) {
       EXPECT_EQ(e.Word(), c.word) << c.body << e.what();
     }
   }
+}
+
+TEST(Layout, IntegersReachTheEndsOfTheirRange) {
+  Harness h("object F: TForm\n  object X: TImage\n    Left = 2147483647\n    Top = -2147483648\n  end\nend\n");
+  EXPECT_EQ(h.form->Get<TImage>("X")->Left(), 2147483647);
+  EXPECT_EQ(h.form->Get<TImage>("X")->Top(), -2147483647 - 1);
 }
 
 TEST(Layout, AFieldWithoutItsObjectIsAnError) {
