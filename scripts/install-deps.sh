@@ -22,6 +22,8 @@ packages=(
   fonts-dejavu-core fonts-liberation
   # the real-window tests: X11, a window manager that draws frames, Wayland
   xvfb xdotool imagemagick xclip x11-utils xauth openbox weston
+  # the D-Bus session bus test: what starts a bus where there is none
+  dbus-x11
   # the package and its checks
   dpkg-dev lintian desktop-file-utils appstream man-db
 )

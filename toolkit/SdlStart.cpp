@@ -12,6 +12,7 @@
 #include "toolkit/SdlDisplay.h"
 #include "toolkit/SdlPlatform.h"
 #include "toolkit/SdlScale.h"
+#include "toolkit/SdlSessionBus.h"
 #include "toolkit/SdlWindow.h"
 
 namespace {
@@ -142,7 +143,11 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
   // table stands in while SDL starts there (not on Wayland, whose keyboard library
   // refuses an empty one), and the user's own setting is back before anything we
   // start (the desktop's opener) runs.
+  // SDL asks for the session bus while it starts (the input method), once; with
+  // none there it is told so, rather than have libdbus start a bus that would
+  // outlive the game.
   int started = -1;
+  const NoSessionBusLaunch noBusLaunch;
   for (const std::string& name : drivers) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
     std::optional<ScopedEnv> compose;
