@@ -1,4 +1,5 @@
-// The real window: the window surface for the dirty rectangles, the desktop's
+// The real window: the window surface (X11) or our own buffers (Wayland) for the
+// dirty rectangles, the desktop's
 // cursors, clipboard and opener, and SDL's events as the toolkit's.
 #include <SDL.h>
 
@@ -18,6 +19,7 @@
 #include "toolkit/SdlFrame.h"
 #include "toolkit/SdlKeys.h"
 #include "toolkit/SdlOpener.h"
+#include "toolkit/SdlWayland.h"
 #include "toolkit/SdlWindow.h"
 #include "toolkit/TtfText.h"
 
@@ -28,10 +30,9 @@ constexpr int kClipboardHandOverMs = 1000;
 
 class SdlPlatform : public Platform {
  public:
-  SdlPlatform(bool wayland, int scale, bool outputScaled)
+  SdlPlatform(bool wayland, int scale)
       : wayland_(wayland),
         scale_(scale),
-        outputScaled_(outputScaled),
         text_(MakeTtfTextEngine([this](const std::string& family) { missingFaces_.push_back(family); })) {}
 
   int Scale() const override { return scale_; }
@@ -46,6 +47,7 @@ class SdlPlatform : public Platform {
     for (SDL_Cursor* c : cursors_) SDL_FreeCursor(c);
     if (arrow_ != nullptr) SDL_FreeCursor(arrow_);
     if (hand_ != nullptr) SDL_FreeCursor(hand_);
+    frame_.reset();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     text_.reset();
     SDL_Quit();
@@ -78,6 +80,7 @@ class SdlPlatform : public Platform {
     // What the desktop has sent so far, and no more: input that comes in while
     // these are handled waits for the next pass.
     SDL_PumpEvents();
+    if (frame_) frame_->Flush();
     std::vector<PlatformEvent> events;
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
@@ -91,12 +94,10 @@ class SdlPlatform : public Platform {
     int y = request.Top;
     SDL_Rect screen{0, 0, 0, 0};
     const bool knownScreen = SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0;
-    // The window's size in the desktop's units: on a Wayland output that is scaled
-    // itself, the layout's size with a buffer of twice the pixels; elsewhere the
-    // device pixels of the frame.
-    const bool bufferScaled = wayland_ && outputScaled_ && scale_ == 2;
-    const int width = bufferScaled ? request.ClientWidth : request.ClientWidth * scale_;
-    const int height = bufferScaled ? request.ClientHeight : request.ClientHeight * scale_;
+    // The window's size in the desktop's units: on Wayland the layout's size, its
+    // buffers at the window's scale; on X11 the device pixels of the frame.
+    const int width = wayland_ ? request.ClientWidth : request.ClientWidth * scale_;
+    const int height = wayland_ ? request.ClientHeight : request.ClientHeight * scale_;
     if (request.Centered && knownScreen) {
       // Until the desktop tells the frame's size the client area is centred; a
       // window larger than the screen keeps its top-left corner on it.
@@ -110,8 +111,11 @@ class SdlPlatform : public Platform {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     // A fixed window: most window managers then offer no maximise box either.
     if (request.Resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (bufferScaled) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    // On Wayland a bare surface for our own buffers, where SDL makes one.
+    const bool bare = wayland_ && PrepareBareSurface();
+    if (bare) flags |= SDL_WINDOW_VULKAN;
     window_ = SDL_CreateWindow(request.Caption.c_str(), x, y, width, height, flags);
+    if (bare) BareSurfaceDone();
     if (window_ == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     if (request.Icon && request.Icon->Width > 0 && request.Icon->Height > 0) {
       std::vector<uint32_t> argb = request.Icon->Argb;  // SDL copies the icon, but wants writable pixels
@@ -124,20 +128,29 @@ class SdlPlatform : public Platform {
     }
     if (request.Centered && knownScreen) CentreFrame(window_, screen);
     SDL_ShowWindow(window_);
+    if (wayland_) {
+      // Our own buffers on the window's surface (SDL's window surface is never
+      // asked for there: SDL would start a GL renderer to make it).
+      std::string reason;
+      frame_ =
+          WaylandFrame::Create(window_, request.ClientWidth * scale_, request.ClientHeight * scale_, scale_, reason);
+      if (!frame_) throw std::runtime_error("cannot open a window: " + reason);
+      scale_ = frame_->Scale();
+      return;
+    }
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr) {
       const std::string reason = SDL_GetError();
       throw std::runtime_error("cannot open a window: no window surface" + (reason.empty() ? "" : ": " + reason));
     }
-    // A compositor that lends no buffer of twice the pixels gets the frame at 1x,
-    // and enlarges it as before.
-    if (bufferScaled && surface_->w < request.ClientWidth * 2) scale_ = 1;
   }
 
   // Our pixels are 0x00RRGGBB words, SDL's XRGB8888. A window surface of that form
   // (the usual one on X11) is composed in place; any other gets a converted copy.
+  // On Wayland the frame is composed apart: the buffers the compositor reads take
+  // turns, and each is brought up to date from it when its turn comes.
   PixelView FrameBuffer() override {
-    if (window_ == nullptr) return {};
+    if (window_ == nullptr || wayland_) return {};
     if (surface_ == nullptr) surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr || SDL_MUSTLOCK(surface_) || surface_->format->format != SDL_PIXELFORMAT_RGB888 ||
         surface_->pitch % 4 != 0)
@@ -148,6 +161,10 @@ class SdlPlatform : public Platform {
   void Present(const PixelView& frame, const std::vector<TRect>& rects) override {
     SayMissingFaces();
     if (window_ == nullptr || rects.empty()) return;
+    if (frame_) {
+      PresentWayland(frame, rects);
+      return;
+    }
     if (surface_ == nullptr) surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr) return;
     TRect bounds{0, 0, std::min(frame.Width, surface_->w), std::min(frame.Height, surface_->h)};
@@ -262,9 +279,20 @@ class SdlPlatform : public Platform {
                  program_invocation_short_name, names.c_str(), kFaceAdvice);
   }
 
-  // Window pixels to layout units (where SDL's window is in device pixels).
+  // The rectangles (layout units) in the frame's device pixels.
+  void PresentWayland(const PixelView& frame, const std::vector<TRect>& rects) {
+    const int k = frame.Scale;
+    std::vector<TRect> shown;
+    shown.reserve(rects.size());
+    for (const TRect& r : rects) shown.push_back(TRect{r.Left * k, r.Top * k, r.Right * k, r.Bottom * k});
+    frame_->Present(frame, shown);
+    holdsFrame_ = frame_->HoldsFrame();
+  }
+
+  // Window coordinates to layout units (where SDL's window is in device pixels:
+  // on X11; a Wayland window is in the compositor's units, the layout's).
   int Down(int v) const {
-    const int k = wayland_ && outputScaled_ ? 1 : scale_;
+    const int k = wayland_ ? 1 : scale_;
     return v >= 0 ? v / k : (v - k + 1) / k;
   }
 
@@ -278,12 +306,12 @@ class SdlPlatform : public Platform {
         ev.Type = PlatformEvent::Kind::Quit;
         return ev;
       case SDL_WINDOWEVENT:
-        if (wayland_ && surface_ != nullptr && e.window.event != SDL_WINDOWEVENT_CLOSE &&
-            e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE) {
+        if (frame_ && e.window.event != SDL_WINDOWEVENT_CLOSE && e.window.event != SDL_WINDOWEVENT_ENTER &&
+            e.window.event != SDL_WINDOWEVENT_LEAVE) {
           // The title bar is ours to draw on Wayland (libdecor), and a new state
           // of it (focus, first configure) shows only with our next commit:
           // commit the last frame again.
-          SDL_UpdateWindowSurface(window_);
+          frame_->Commit();
         }
         switch (e.window.event) {
           case SDL_WINDOWEVENT_EXPOSED:
@@ -291,12 +319,12 @@ class SdlPlatform : public Platform {
             // Uncovered or restored: the surface still holds the whole frame, so it
             // is shown again as it is (on Wayland that was done just above), with
             // nothing recomposed.
-            if (holdsFrame_ && surface_ != nullptr && (wayland_ || SDL_UpdateWindowSurface(window_) == 0))
+            if (holdsFrame_ && (frame_ || (surface_ != nullptr && SDL_UpdateWindowSurface(window_) == 0)))
               return std::nullopt;
             [[fallthrough]];
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The old surface may be gone; the toolkit repaints the whole window.
-            surface_ = SDL_GetWindowSurface(window_);
+            if (!frame_) surface_ = SDL_GetWindowSurface(window_);
             holdsFrame_ = false;
             ev.Type = PlatformEvent::Kind::Expose;
             return ev;
@@ -336,12 +364,11 @@ class SdlPlatform : public Platform {
 
   const bool wayland_;
   int scale_;
-  // Whether the Wayland compositor scales its output itself (its units are then
-  // the layout's, and only the buffer is at twice the pixels).
-  const bool outputScaled_;
   std::unique_ptr<TextEngine> text_;
   SDL_Window* window_ = nullptr;
+  // The window's pixels: SDL's window surface (X11), or our buffers (Wayland).
   SDL_Surface* surface_ = nullptr;
+  std::unique_ptr<WaylandFrame> frame_;
   // The surface holds everything presented since it was made: a whole frame, then
   // every change on top of it.
   bool holdsFrame_ = false;
@@ -357,6 +384,6 @@ class SdlPlatform : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeSdlWindowPlatform(bool wayland, int scale, bool outputScaled) {
-  return std::make_unique<SdlPlatform>(wayland, scale, outputScaled);
+std::unique_ptr<Platform> MakeSdlWindowPlatform(bool wayland, int scale) {
+  return std::make_unique<SdlPlatform>(wayland, scale);
 }

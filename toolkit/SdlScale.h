@@ -5,5 +5,7 @@
 
 // The desktop's Xft.dpi setting on X11, 0 when it says none.
 int XftDpi();
-// On Wayland (after SDL started): the first output's scale, where SDL tells it.
+// On Wayland: the scale the compositor's outputs ask clients for (wl_output's
+// scale), the largest where they differ, as a connection of our own learns it;
+// nothing when it cannot be learned.
 std::optional<int> WaylandOutputScale();

@@ -165,21 +165,21 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && std::string(driver) == "x11") {
     // The plain software window surface: no renderer, no GL context, no vsync.
-    // (SDL's Wayland backend has no such surface: there SDL draws it through a
-    // renderer of its own, which this hint would forbid.)
+    // (SDL's Wayland backend has no such surface: there SDL would draw it
+    // through a renderer of its own, so the frame goes to the compositor through
+    // our own buffers instead, SdlWayland.h.)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   WatchDisplayConnection();
   const bool onWayland = driver != nullptr && std::string(driver) == "wayland";
-  // On Wayland the output's scale decides (1 where SDL does not tell it); on X11
+  // On Wayland the outputs' scale decides (1 where they tell none); on X11
   // GDK_SCALE, else Xft.dpi.
-  const int outputScale = onWayland ? WaylandOutputScale().value_or(1) : 1;
   std::optional<int> waylandScale;
-  if (onWayland) waylandScale = outputScale;
+  if (onWayland) waylandScale = WaylandOutputScale().value_or(1);
   const int scale = ChooseScale(Trimmed(SDL_getenv("QUILLOCK_SCALE")), waylandScale, Trimmed(SDL_getenv("GDK_SCALE")),
                                 onWayland ? 0 : XftDpi());
   try {
-    return MakeSdlWindowPlatform(onWayland, scale, outputScale >= 2);
+    return MakeSdlWindowPlatform(onWayland, scale);
   } catch (const std::exception& ex) {
     SDL_Quit();
     error = ex.what();

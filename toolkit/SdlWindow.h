@@ -5,6 +5,5 @@
 
 #include "toolkit/Platform.h"
 
-// wayland: SDL runs on Wayland; scale: the window's scale, 1 or 2; outputScaled:
-// the Wayland compositor scales its output itself.
-std::unique_ptr<Platform> MakeSdlWindowPlatform(bool wayland, int scale, bool outputScaled);
+// wayland: SDL runs on Wayland; scale: the window's scale, 1 or 2.
+std::unique_ptr<Platform> MakeSdlWindowPlatform(bool wayland, int scale);

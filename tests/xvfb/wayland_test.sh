@@ -2,8 +2,8 @@
 # The game on Wayland alone: Weston, nested in this test's own Xvfb, and the game
 # started with DISPLAY unset. Its pixels show on the compositor's output, a click
 # on a card takes sticks, the close box of its title bar (drawn by the game
-# itself, as Weston wants) ends it with status 0, and without a window surface it
-# says so in one line; the toolkit's small window
+# itself, as Weston wants) ends it with status 0, and it shows its frame without
+# loading a GL stack; the toolkit's small window
 # takes keys there too, and ends with one line when the compositor goes.
 # Usage: wayland_test.sh PROGRAM FIXTURE LEVEL_FRAMES WORKDIR LAYOUT_POINTS
 set -euo pipefail
@@ -54,6 +54,11 @@ stick picked stick-after
 gone=$(compare -metric AE -fuzz 4% "$work/stick-before.png" "$work/stick-after.png" null: 2>&1 || true)
 ((gone > 60 * 60 / 4)) || fail "a click on the first card took no stick ($gone pixels changed, see $work/picked.png)"
 
+# The frame goes to the compositor in shared memory: no EGL, GL driver or
+# compiler of one is loaded for it.
+gl=$(grep -oE '/[^ ]*(libEGL|libGL|_dri\.so|libLLVM)[^ ]*' "/proc/$program_pid/maps" | sort -u || true)
+[[ -z "$gl" ]] || fail "the game loaded a GL stack to show its frame:"$'\n'"$gl"
+
 # The close box is the last of the title bar's buttons, above the client area's
 # top right corner.
 xdotool mousemove $((cx + width - 17)) $((cy - 12))
@@ -69,14 +74,6 @@ wait "$program_pid" || status=$?
 program_pid=
 [[ $status -eq 0 ]] || fail "the game exited with $status after the close box: $(cat "$work/err.txt")"
 [[ ! -s "$work/err.txt" ]] || fail "the game wrote to stderr: $(cat "$work/err.txt")"
-
-# Without its window surface (SDL's Wayland backend makes it through a renderer,
-# which this setting forbids) the game says so and ends.
-status=0
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} env -u DISPLAY SDL_FRAMEBUFFER_ACCELERATION=0 timeout 20 "$program" >/dev/null 2>"$work/err.txt" || status=$?
-[[ $status -eq 1 ]] || fail "without a window surface the game exited with $status, expected 1"
-[[ $(wc -l <"$work/err.txt") -eq 1 ]] && grep -q '^quillock: cannot open a window: no window surface' "$work/err.txt" ||
-  fail "without a window surface the game said:"$'\n'"$(cat "$work/err.txt")"
 
 # Keys: the fixture's "Press me" has the focus; Enter presses it.
 program_start env -u DISPLAY "$fixture"

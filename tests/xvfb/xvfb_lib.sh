@@ -151,12 +151,14 @@ openbox_start() {
   fail "openbox did not start: $(cat "$xvfb_work/openbox.log")"
 }
 
-# weston_start WxH: a Wayland compositor shown as one X window of that size (less
-# than the screen's) at the top left of the screen, without a panel, on a solid background. Sets
+# weston_start WxH [SCALE]: a Wayland compositor shown as one X window of that size
+# in its units (SCALE, 1 by default, device pixels each; less than the screen's) at
+# the top left of the screen, without a panel, on a solid background. Sets
 # WAYLAND_DISPLAY and XDG_RUNTIME_DIR for the programs under test (start them
 # with DISPLAY unset) and weston_window to the X window that shows its output.
 weston_start() {
   local size=$1
+  local scale=${2:-1}
   export XDG_RUNTIME_DIR="$xvfb_work/runtime"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   cat >"$xvfb_work/weston.ini" <<'INI'
@@ -176,11 +178,11 @@ INI
   export WAYLAND_DISPLAY=quillock-test
   weston_w=${size%x*}
   weston_h=${size#*x}
-  ((weston_w < screen_w && weston_h < screen_h)) || fail "weston's output must be smaller than the screen"
+  ((weston_w * scale < screen_w && weston_h * scale < screen_h)) || fail "weston's output must be smaller than the screen"
   # Weston follows the pointer from the moment it enters its window.
   xdotool mousemove $((screen_w - 1)) $((screen_h - 1))
   helper_start weston weston --config="$xvfb_work/weston.ini" --backend=x11-backend.so --socket="$WAYLAND_DISPLAY" \
-    --width="${size%x*}" --height="${size#*x}"
+    --width="${size%x*}" --height="${size#*x}" --scale="$scale"
   weston_window=
   for _ in $(seq 100); do
     weston_window=$(xwininfo -name "Weston Compositor - screen0" 2>/dev/null | awk '/Window id/ { print $4 }' || true)
@@ -190,7 +192,7 @@ INI
   [[ -n "$weston_window" ]] || fail "weston did not start: $(cat "$xvfb_work/weston.log")"
   # The shell is ready once its background shows.
   for _ in $(seq 300); do
-    [[ "$(weston_pixel 4 $((weston_h - 4)))" == "32,64,96" ]] && return 0
+    [[ "$(weston_pixel 4 $((weston_h * scale - 4)))" == "32,64,96" ]] && return 0
     sleep 0.05
   done
   fail "weston's shell did not start: $(cat "$xvfb_work/weston.log")"

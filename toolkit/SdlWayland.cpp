@@ -1,0 +1,274 @@
+#include "toolkit/SdlWayland.h"
+
+#include <SDL_syswm.h>
+#include <SDL_vulkan.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// A buffer that has missed more changes than this is brought up to date by their
+// bounding box.
+constexpr size_t kMaxStaleRects = 32;
+
+class ShmFrame : public WaylandFrame {
+ public:
+  ShmFrame(wl_display* display, wl_surface* surface, int width, int height, int scale)
+      : display_(display), surface_(surface), width_(width), height_(height), scale_(scale) {}
+
+  ShmFrame(const ShmFrame&) = delete;
+  ShmFrame& operator=(const ShmFrame&) = delete;
+
+  ~ShmFrame() override {
+    for (Buffer& b : buffers_) {
+      if (b.buffer != nullptr) wl_buffer_destroy(b.buffer);
+      if (b.pixels != nullptr) munmap(b.pixels, b.bytes);
+    }
+    if (shm_ != nullptr) wl_shm_destroy(shm_);
+    if (registry_ != nullptr) wl_registry_destroy(registry_);
+    if (wrapper_ != nullptr) wl_proxy_wrapper_destroy(wrapper_);
+    if (queue_ != nullptr) wl_event_queue_destroy(queue_);
+  }
+
+  // Finds the compositor's shared memory on a queue of our own (SDL dispatches
+  // the display's default queue; our buffers' releases wait in ours until we
+  // look) and makes the first buffer.
+  bool Start(std::string& error) {
+    queue_ = wl_display_create_queue(display_);
+    wrapper_ = queue_ != nullptr ? static_cast<wl_display*>(wl_proxy_create_wrapper(display_)) : nullptr;
+    if (wrapper_ == nullptr) {
+      error = "no event queue for the frame";
+      return false;
+    }
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper_), queue_);
+    registry_ = wl_display_get_registry(wrapper_);
+    wl_registry_add_listener(registry_, &kRegistryListener, this);
+    if (wl_display_roundtrip_queue(display_, queue_) < 0 || shm_ == nullptr) {
+      error = "the compositor offers no shared memory (wl_shm)";
+      return false;
+    }
+    // Buffer scale came with version 3 of the surface, damage in buffer pixels with 4.
+    const uint32_t version = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_));
+    if (version < WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION && scale_ != 1) {
+      width_ /= scale_;
+      height_ /= scale_;
+      scale_ = 1;
+    }
+    damageInBuffer_ = version >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION;
+    // Two at most, and their listeners point into the vector: it never moves.
+    buffers_.reserve(2);
+    return AddBuffer(error);
+  }
+
+  int Scale() const override { return scale_; }
+
+  void Present(const PixelView& frame, const std::vector<TRect>& rects) override {
+    frame_ = frame;
+    const TRect bounds{0, 0, std::min(width_, frame.Width), std::min(height_, frame.Height)};
+    for (const TRect& r : rects) {
+      const TRect c = r.Intersect(bounds);
+      if (c.IsEmpty()) continue;
+      damage_.push_back(c);
+      for (Buffer& b : buffers_) MarkStale(b, c);
+    }
+    Show();
+  }
+
+  void Flush() override {
+    if (!damage_.empty()) Show();
+  }
+
+  void Commit() override {
+    if (!damage_.empty()) {
+      Show();
+      if (damage_.empty()) return;
+    }
+    if (!holdsFrame_) return;
+    wl_surface_commit(surface_);
+    wl_display_flush(display_);
+  }
+
+  bool HoldsFrame() const override { return holdsFrame_; }
+
+ private:
+  struct Buffer {
+    wl_buffer* buffer = nullptr;
+    Pixel* pixels = nullptr;
+    size_t bytes = 0;
+    // Held by the compositor from its attachment to its release.
+    bool busy = false;
+    // Where it differs from the frame.
+    std::vector<TRect> stale;
+  };
+
+  static void MarkStale(Buffer& b, const TRect& r) {
+    if (b.stale.size() < kMaxStaleRects) {
+      b.stale.push_back(r);
+      return;
+    }
+    TRect all = r;
+    for (const TRect& s : b.stale) all = all.Union(s);
+    b.stale.assign(1, all);
+  }
+
+  bool AddBuffer(std::string& error) {
+    const int stride = width_ * 4;
+    Buffer b;
+    b.bytes = static_cast<size_t>(stride) * height_;
+    const int fd = memfd_create("quillock-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(b.bytes)) != 0) {
+      error = std::string("no shared memory for the frame: ") + std::strerror(errno);
+      if (fd >= 0) close(fd);
+      return false;
+    }
+    // The compositor maps it too: it may never shrink under it.
+    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
+    void* pixels = mmap(nullptr, b.bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (pixels == MAP_FAILED) {
+      error = std::string("no shared memory for the frame: ") + std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    b.pixels = static_cast<Pixel*>(pixels);
+    wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<int32_t>(b.bytes));
+    // Our pixels are 0x00RRGGBB words: the compositor's XRGB8888.
+    b.buffer = wl_shm_pool_create_buffer(pool, 0, width_, height_, stride, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    b.stale.push_back({0, 0, width_, height_});
+    buffers_.push_back(std::move(b));
+    wl_buffer_add_listener(buffers_.back().buffer, &kBufferListener, &buffers_.back());
+    return true;
+  }
+
+  // Attaches a free buffer with every change since the last commit, or leaves
+  // them waiting when the compositor holds both.
+  void Show() {
+    if (damage_.empty() || frame_.Empty()) return;
+    wl_display_dispatch_queue_pending(display_, queue_);
+    Buffer* b = nullptr;
+    for (Buffer& candidate : buffers_)
+      if (!candidate.busy) {
+        b = &candidate;
+        break;
+      }
+    if (b == nullptr && buffers_.size() < 2) {
+      std::string error;
+      if (AddBuffer(error)) b = &buffers_.back();
+    }
+    if (b == nullptr) return;
+    for (const TRect& stale : b->stale) {
+      const TRect r = stale.Intersect(frame_.Bounds());
+      for (int y = r.Top; y < r.Bottom; ++y)
+        std::memcpy(b->pixels + static_cast<size_t>(y) * width_ + r.Left, &frame_.At(r.Left, y),
+                    static_cast<size_t>(r.Width()) * sizeof(Pixel));
+    }
+    b->stale.clear();
+    wl_surface_attach(surface_, b->buffer, 0, 0);
+    wl_surface_set_buffer_scale(surface_, scale_);
+    for (const TRect& r : damage_) {
+      if (damageInBuffer_)
+        wl_surface_damage_buffer(surface_, r.Left, r.Top, r.Width(), r.Height());
+      else  // in the compositor's units, outward
+        wl_surface_damage(surface_, r.Left / scale_, r.Top / scale_, (r.Right + scale_ - 1) / scale_ - r.Left / scale_,
+                          (r.Bottom + scale_ - 1) / scale_ - r.Top / scale_);
+    }
+    damage_.clear();
+    wl_surface_commit(surface_);
+    wl_display_flush(display_);
+    b->busy = true;
+    holdsFrame_ = true;
+  }
+
+  static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+    auto* self = static_cast<ShmFrame*>(data);
+    if (self->shm_ == nullptr && std::strcmp(interface, wl_shm_interface.name) == 0)
+      self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+  }
+  static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
+  static void OnRelease(void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }
+
+  static constexpr wl_registry_listener kRegistryListener{OnGlobal, OnGlobalRemove};
+  static constexpr wl_buffer_listener kBufferListener{OnRelease};
+
+  wl_display* display_;
+  wl_surface* surface_;
+  int width_;
+  int height_;
+  int scale_;
+  bool damageInBuffer_ = true;
+  wl_event_queue* queue_ = nullptr;
+  wl_display* wrapper_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  std::vector<Buffer> buffers_;
+  // The frame last presented, and the changes of it not yet committed.
+  PixelView frame_;
+  std::vector<TRect> damage_;
+  bool holdsFrame_ = false;
+};
+
+// What SDL reads of a Vulkan loader before it makes a window for Vulkan: the
+// instance's extensions, of which it wants the two that make surfaces.
+struct VulkanExtension {
+  char name[256];
+  uint32_t version;
+};
+constexpr int32_t kVulkanSuccess = 0;
+constexpr int32_t kVulkanIncomplete = 5;
+
+int32_t TellSurfaceExtensions(const char* layer, uint32_t* count, VulkanExtension* properties) {
+  static constexpr const char* kNames[] = {"VK_KHR_surface", "VK_KHR_wayland_surface"};
+  constexpr uint32_t kCount = 2;
+  if (layer != nullptr || count == nullptr) return kVulkanSuccess;
+  if (properties == nullptr) {
+    *count = kCount;
+    return kVulkanSuccess;
+  }
+  const uint32_t told = std::min(*count, kCount);
+  for (uint32_t i = 0; i < told; ++i) {
+    VulkanExtension& e = properties[i];
+    std::memset(&e, 0, sizeof e);
+    std::strncpy(e.name, kNames[i], sizeof e.name - 1);
+    e.version = 1;
+  }
+  *count = told;
+  return told < kCount ? kVulkanIncomplete : kVulkanSuccess;
+}
+
+}  // namespace
+
+// The loader's one exported entry point, found by SDL in this program (the
+// link exports it, see CMakeLists.txt). It answers for the extension list only.
+extern "C" __attribute__((visibility("default"))) void (*vkGetInstanceProcAddr(void*, const char* name))() {
+  if (name != nullptr && std::strcmp(name, "vkEnumerateInstanceExtensionProperties") == 0)
+    return reinterpret_cast<void (*)()>(&TellSurfaceExtensions);
+  return nullptr;
+}
+
+bool PrepareBareSurface() {
+  // "" names this program itself to the dynamic loader.
+  return SDL_Vulkan_LoadLibrary("") == 0;
+}
+
+void BareSurfaceDone() { SDL_Vulkan_UnloadLibrary(); }
+
+std::unique_ptr<WaylandFrame> WaylandFrame::Create(SDL_Window* window, int width, int height, int scale,
+                                                   std::string& error) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND ||
+      info.info.wl.display == nullptr || info.info.wl.surface == nullptr) {
+    error = "the window has no Wayland surface";
+    return nullptr;
+  }
+  auto frame = std::make_unique<ShmFrame>(info.info.wl.display, info.info.wl.surface, width, height, scale);
+  if (!frame->Start(error)) return nullptr;
+  return frame;
+}
