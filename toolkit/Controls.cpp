@@ -239,19 +239,22 @@ namespace {
 
 // What is left of the rectangles once `cut` is taken away from them.
 void Subtract(std::vector<TRect>& rects, TRect cut) {
-  std::vector<TRect> left;
-  for (const TRect& r : rects) {
-    if (!r.Overlaps(cut)) {
-      left.push_back(r);
-      continue;
-    }
+  // In place: what overlaps the cut gives way to its pieces at the end.
+  const size_t count = rects.size();
+  bool cutAny = false;
+  for (size_t i = 0; i < count; ++i) {
+    const TRect r = rects[i];
+    if (!r.Overlaps(cut)) continue;
+    cutAny = true;
+    rects[i] = TRect{};
     TRect mid{r.Left, std::max(r.Top, cut.Top), r.Right, std::min(r.Bottom, cut.Bottom)};
     for (TRect piece :
          {TRect{r.Left, r.Top, r.Right, cut.Top}, TRect{r.Left, cut.Bottom, r.Right, r.Bottom},
           TRect{mid.Left, mid.Top, cut.Left, mid.Bottom}, TRect{cut.Right, mid.Top, mid.Right, mid.Bottom}})
-      if (!piece.IsEmpty()) left.push_back(piece);
+      if (!piece.IsEmpty()) rects.push_back(piece);
   }
-  rects.swap(left);
+  if (cutAny)
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const TRect& r) { return r.IsEmpty(); }), rects.end());
 }
 
 }  // namespace
@@ -276,15 +279,28 @@ void TWinControl::Paint(TCanvas& canvas) {
   for (TControl* c : children_)
     if (c->IsWindowed() && c->Visible()) order.push_back(c);
   const TPoint o = canvas.Origin();
+  // What each child covers of the clip, in layout order.
+  struct Cover {
+    size_t Index;
+    TRect Rect;
+  };
+  std::vector<Cover> covers;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const TControl* c = order[i];
+    const TRect r = c->OpaqueRect().Offset(o.X + c->Left(), o.Y + c->Top()).Intersect(canvas.Clip());
+    if (!r.IsEmpty()) covers.push_back({i, r});
+  }
   std::vector<TRect> seen;
+  size_t above = 0;  // the first cover of a later child
   for (size_t i = 0; i < order.size(); ++i) {
     TControl* c = order[i];
+    while (above < covers.size() && covers[above].Index <= i) ++above;
     TRect own = c->BoundsRect().Offset(o.X, o.Y);
     TRect clip = own.Intersect(canvas.Clip());
     if (clip.IsEmpty()) continue;
     seen.assign(1, clip);
-    for (size_t j = i + 1; j < order.size() && !seen.empty() && seen.size() <= kMostPieces; ++j)
-      Subtract(seen, order[j]->OpaqueRect().Offset(o.X + order[j]->Left(), o.Y + order[j]->Top()));
+    for (size_t j = above; j < covers.size() && !seen.empty() && seen.size() <= kMostPieces; ++j)
+      Subtract(seen, covers[j].Rect);
     if (seen.size() > kMostPieces) seen.assign(1, clip);
     for (const TRect& piece : seen) {
       TCanvas child = canvas.Within({own.Left, own.Top}, piece);
