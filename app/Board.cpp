@@ -54,9 +54,7 @@ void TMainForm::TimerrodTimer(TObject* /*Sender*/) {
 void TMainForm::TimerdatorTimer(TObject* /*Sender*/) {
   Timerdator->SetEnabled(false);
   ShowChoices();
-  Imagekort11->Hide();
-  imagekort22->Hide();
-  Imagekort33->Hide();
+  PutOutLitCards();
   // Hides again whatever the sticks left make illegal, and marks the computer's
   // take so that it shrinks away now.
   RefreshBoard();
@@ -69,12 +67,14 @@ void TMainForm::TimerdatorTimer(TObject* /*Sender*/) {
 
 // --- the card blink and the pointer highlights ---
 
+void TMainForm::LightOnly(TImage* lit) {
+  for (TImage* card : {Imagekort11, imagekort22, Imagekort33}) card->SetVisible(card == lit);
+}
+
 void TMainForm::TimerstartTimer(TObject* /*Sender*/) {
   // The blink's phase is whether the lit first card shows.
   if (Imagekort11->Visible()) {
-    Imagekort11->Hide();
-    imagekort22->Hide();
-    Imagekort33->Hide();
+    PutOutLitCards();
     Imagegoal->Hide();
     return;
   }
@@ -85,9 +85,7 @@ void TMainForm::TimerstartTimer(TObject* /*Sender*/) {
 }
 
 void TMainForm::TimerslackkortTimer(TObject* /*Sender*/) {
-  Imagekort11->Hide();
-  imagekort22->Hide();
-  Imagekort33->Hide();
+  PutOutLitCards();
   Imagerestart->Hide();
   Imagenew->Hide();
   Timerslackkort->SetEnabled(false);
@@ -98,50 +96,38 @@ void TMainForm::TimerslackkortTimer(TObject* /*Sender*/) {
 void TMainForm::Imagekort1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
   Timerstart->SetEnabled(false);
   Timerslackkort->SetEnabled(true);
-  Imagekort11->Show();
-  imagekort22->Hide();
-  Imagekort33->Hide();
+  LightOnly(Imagekort11);
 }
 
 void TMainForm::Imagekort2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
   Timerstart->SetEnabled(false);
   Timerslackkort->SetEnabled(true);
-  Imagekort11->Hide();
-  imagekort22->Show();
-  Imagekort33->Hide();
+  LightOnly(imagekort22);
 }
 
 void TMainForm::Imagekort3MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
   Timerstart->SetEnabled(false);
   Timerslackkort->SetEnabled(true);
-  Imagekort11->Hide();
-  imagekort22->Hide();
-  Imagekort33->Show();
+  LightOnly(Imagekort33);
 }
 
 // The picture buttons leave the blink running; they only put the lit cards out.
 void TMainForm::imagestart2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
   Timerslackkort->SetEnabled(true);
-  Imagekort11->Hide();
-  imagekort22->Hide();
-  Imagekort33->Hide();
+  PutOutLitCards();
   Imagerestart->Show();
   Imagenew->Hide();
 }
 
 void TMainForm::Imagenew2MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
   Timerslackkort->SetEnabled(true);
-  Imagekort11->Hide();
-  imagekort22->Hide();
-  Imagekort33->Hide();
+  PutOutLitCards();
   Imagerestart->Hide();
   Imagenew->Show();
 }
 
 void TMainForm::ImagebaklinjeMouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
-  Imagekort11->Hide();
-  imagekort22->Hide();
-  Imagekort33->Hide();
+  PutOutLitCards();
   Imagerestart->Hide();
   Imagenew->Hide();
 }

@@ -194,6 +194,10 @@ class TMainForm : public TForm {
   void ShowChoices();
   // Hides the push buttons, the cards and the lit cards.
   void HideChoices();
+  // Shows the one lit card (Imagekort11, imagekort22 or Imagekort33) and puts the
+  // other two out; PutOutLitCards puts all three out.
+  void LightOnly(TImage* lit);
+  void PutOutLitCards() { LightOnly(nullptr); }
 };
 
 extern TMainForm* MainForm;

@@ -51,9 +51,7 @@ void TMainForm::HideChoices() {
   Imagekort1->Hide();
   Imagekort2->Hide();
   Imagekort3->Hide();
-  Imagekort11->Hide();
-  imagekort22->Hide();
-  Imagekort33->Hide();
+  PutOutLitCards();
 }
 
 void TMainForm::FormCreate(TObject*) {
@@ -181,9 +179,7 @@ void TMainForm::NewGame() {
   Imagekort1->Show();
   Imagekort2->Show();
   Imagekort3->Show();
-  Imagekort11->Hide();
-  imagekort22->Hide();
-  Imagekort33->Hide();
+  PutOutLitCards();
   valett->Show();
   valtva->Show();
   valtre->Show();

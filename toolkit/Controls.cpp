@@ -203,10 +203,11 @@ bool TControl::ReadProperty(const std::string& name, const LayoutValue& v, Layou
 
 // --- TWinControl ---
 
-const TFont& TWinControl::EffectiveFont() const {
-  if (ParentFont && parent_ != nullptr) return parent_->EffectiveFont();
-  return Font;
+const TFont& TControl::FontOf(bool parentFont, const TFont& own) const {
+  return parentFont && parent_ != nullptr ? parent_->EffectiveFont() : own;
 }
+
+const TFont& TWinControl::EffectiveFont() const { return FontOf(ParentFont, Font); }
 
 TWinControl::~TWinControl() {
   // The owner may free the children after this container is gone (a form owns every
@@ -218,6 +219,15 @@ void TWinControl::InsertControl(TControl* c) { children_.push_back(c); }
 
 void TWinControl::RemoveControl(TControl* c) {
   children_.erase(std::remove(children_.begin(), children_.end(), c), children_.end());
+}
+
+std::vector<TWinControl*> TWinControl::WindowedChildrenInTabOrder() const {
+  std::vector<TWinControl*> wins;
+  for (TControl* c : children_)
+    if (c->IsWindowed()) wins.push_back(static_cast<TWinControl*>(c));
+  std::stable_sort(wins.begin(), wins.end(),
+                   [](const TWinControl* a, const TWinControl* b) { return a->TabOrder < b->TabOrder; });
+  return wins;
 }
 
 TControl* TWinControl::ControlAtPos(int x, int y) {

@@ -129,6 +129,8 @@ class TControl : public TComponent {
 
  protected:
   friend class TWinControl;
+  // The parent's font when parentFont is on and there is a parent; else own.
+  const TFont& FontOf(bool parentFont, const TFont& own) const;
   TWinControl* parent_ = nullptr;
   int left_ = 0;
   int top_ = 0;
@@ -161,6 +163,9 @@ class TWinControl : public TControl {
   const TFont& EffectiveFont() const;
   int TabOrder = 0;
   bool TabStop = false;
+
+  // The windowed children in tab order (by TabOrder, in layout order where equal).
+  std::vector<TWinControl*> WindowedChildrenInTabOrder() const;
 
   // The topmost visible child under a point given in this control's client
   // coordinates: windowed children first, then graphic children from the last.

@@ -15,12 +15,7 @@ constexpr int64_t kDoubleClickMs = 500;
 constexpr int kDoubleClickBox = 2;
 
 void CollectTabStops(const TWinControl* container, std::vector<TWinControl*>& out) {
-  std::vector<TWinControl*> wins;
-  for (TControl* c : container->Controls())
-    if (c->IsWindowed()) wins.push_back(static_cast<TWinControl*>(c));
-  std::stable_sort(wins.begin(), wins.end(),
-                   [](const TWinControl* a, const TWinControl* b) { return a->TabOrder < b->TabOrder; });
-  for (TWinControl* w : wins) {
+  for (TWinControl* w : container->WindowedChildrenInTabOrder()) {
     if (!w->CanFocus()) continue;
     if (w->TabStop) out.push_back(w);
     CollectTabStops(w, out);
@@ -386,12 +381,8 @@ void TForm::HandleKey(TKey key, TShiftState shift, bool repeat) {
     case TKey::Down: {
       if (active_ == nullptr || active_->Parent() == nullptr) return;
       std::vector<TWinControl*> siblings;
-      for (TControl* c : active_->Parent()->Controls()) {
-        auto* w = dynamic_cast<TWinControl*>(c);
-        if (w != nullptr && w->TabStop && w->CanFocus()) siblings.push_back(w);
-      }
-      std::stable_sort(siblings.begin(), siblings.end(),
-                       [](const TWinControl* a, const TWinControl* b) { return a->TabOrder < b->TabOrder; });
+      for (TWinControl* w : active_->Parent()->WindowedChildrenInTabOrder())
+        if (w->TabStop && w->CanFocus()) siblings.push_back(w);
       auto it = std::find(siblings.begin(), siblings.end(), active_);
       if (it == siblings.end()) return;
       int n = static_cast<int>(siblings.size());

@@ -166,6 +166,15 @@ void TCanvas::StretchDraw(TRect r, const TBitmap& bmp, bool transparent) {
 void TCanvas::HLine(int x0, int x1, int y, TColor c) { FillRect({x0, y, x1, y + 1}, c); }
 void TCanvas::VLine(int x, int y0, int y1, TColor c) { FillRect({x, y0, x + 1, y1}, c); }
 
+void TCanvas::RaisedEdge(TRect r) {
+  HLine(r.Left, r.Right, r.Top, clBtnHighlight);
+  VLine(r.Left, r.Top, r.Bottom, clBtnHighlight);
+  HLine(r.Left, r.Right, r.Bottom - 1, clBtnDkShadow);
+  VLine(r.Right - 1, r.Top, r.Bottom, clBtnDkShadow);
+  HLine(r.Left + 1, r.Right - 1, r.Bottom - 2, clBtnShadow);
+  VLine(r.Right - 2, r.Top + 1, r.Bottom - 1, clBtnShadow);
+}
+
 void TCanvas::DottedRect(TRect r, TColor c) {
   auto dot = [&](int x, int y) {
     if (((x + y) & 1) == 0) FillRect({x, y, x + 1, y + 1}, c);

@@ -172,6 +172,9 @@ class TCanvas {
   // Text at (x, y) as its top-left corner, in the font's colour, blended.
   void TextOut(int x, int y, std::string_view text, const TFont& font);
   void DottedRect(TRect r, TColor c);
+  // The raised edge of a push button or a menu: light on the top and left, dark on
+  // the bottom and right with a shadow just inside.
+  void RaisedEdge(TRect r);
 
  private:
   // The device pixels of a rectangle in layout units, clipped.

@@ -52,12 +52,7 @@ std::vector<TRect> TPopupMenu::Track(int x, int y) {
 void TPopupMenu::Paint(TCanvas& canvas) const {
   const TRect outer = Bounds();
   canvas.FillRect(outer, clMenu);
-  canvas.HLine(outer.Left, outer.Right, outer.Top, clBtnHighlight);
-  canvas.VLine(outer.Left, outer.Top, outer.Bottom, clBtnHighlight);
-  canvas.HLine(outer.Left, outer.Right, outer.Bottom - 1, clBtnDkShadow);
-  canvas.VLine(outer.Right - 1, outer.Top, outer.Bottom, clBtnDkShadow);
-  canvas.HLine(outer.Left + 1, outer.Right - 1, outer.Bottom - 2, clBtnShadow);
-  canvas.VLine(outer.Right - 2, outer.Top + 1, outer.Bottom - 1, clBtnShadow);
+  canvas.RaisedEdge(outer);
   for (size_t i = 0; i < items_.size(); ++i) {
     TRect r = ItemRect(i);
     TFont f = font_;

@@ -102,10 +102,7 @@ TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
   height_ = 17;
 }
 
-const TFont& TLabel::EffectiveFont() const {
-  if (parentFont_ && parent_ != nullptr) return parent_->EffectiveFont();
-  return font_;
-}
+const TFont& TLabel::EffectiveFont() const { return FontOf(parentFont_, font_); }
 
 void TLabel::SetCaption(const std::string& text) {
   if (text == caption_) return;
@@ -252,12 +249,7 @@ void TButton::Paint(TCanvas& canvas) {
     canvas.HLine(r.Left, r.Right, r.Bottom - 1, clBtnShadow);
     canvas.VLine(r.Right - 1, r.Top, r.Bottom, clBtnShadow);
   } else {
-    canvas.HLine(r.Left, r.Right - 1, r.Top, clBtnHighlight);
-    canvas.VLine(r.Left, r.Top, r.Bottom - 1, clBtnHighlight);
-    canvas.HLine(r.Left, r.Right, r.Bottom - 1, clBtnDkShadow);
-    canvas.VLine(r.Right - 1, r.Top, r.Bottom, clBtnDkShadow);
-    canvas.HLine(r.Left + 1, r.Right - 1, r.Bottom - 2, clBtnShadow);
-    canvas.VLine(r.Right - 2, r.Top + 1, r.Bottom - 1, clBtnShadow);
+    canvas.RaisedEdge(r);
   }
   const TFont& font = EffectiveFont();
   TPoint size = canvas.Text().Measure(caption_, font);
