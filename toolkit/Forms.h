@@ -113,8 +113,9 @@ class TForm : public TCustomForm, public LayoutBinding {
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
   void Paint(TCanvas& canvas) override;
 
-  // A first press of a key that focus and push buttons make no use of (the digits,
-  // for one), while no popup menu is open. The window's own shortcuts: none here.
+  // A first press of a key that moving the focus and the focused control make no
+  // use of (the digits, for one), while no popup menu is open. The window's own
+  // shortcuts: none here.
   virtual void ShortcutKey(TKey key, TShiftState shift) {
     (void)key;
     (void)shift;
