@@ -105,9 +105,11 @@ TEST(Layout, ErrorsNameTheLineAndTheWord) {
 }
 
 TEST(Layout, IntegersReachTheEndsOfTheirRange) {
-  Harness h("object F: TForm\n  object X: TImage\n    Left = 2147483647\n    Top = -2147483648\n  end\nend\n");
-  EXPECT_EQ(h.form->Get<TImage>("X")->Left(), 2147483647);
-  EXPECT_EQ(h.form->Get<TImage>("X")->Top(), -2147483647 - 1);
+  Harness h(
+      "object F: TForm\n  object T: TTimer\n    Interval = 2147483647\n  end\n"
+      "  object P: TPanel\n    TabOrder = -2147483648\n  end\nend\n");
+  EXPECT_EQ(h.form->Get<TTimer>("T")->Interval(), 2147483647);
+  EXPECT_EQ(h.form->Get<TPanel>("P")->TabOrder, -2147483647 - 1);
 }
 
 TEST(Layout, AFieldWithoutItsObjectIsAnError) {
