@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/support/MainWindow.h"
+#include "ui/Ladder.h"
 
 namespace {
 
@@ -70,6 +71,17 @@ TEST_F(LadderTest, StartUpShowsOnlyTheFirstPanel) {
   }
   FollowSlide(kSlides[0]);
   for (int level = 2; level <= 5; ++level) EXPECT_EQ(Panel(level)->Top(), 600);
+}
+
+// The ladder's backdrop is drawn with a card for each slot of ui/Ladder.h, and the
+// panels slide into those slots: the layout must give them the cards' place and size.
+TEST_F(LadderTest, EveryPanelHasTheSizeAndColumnOfItsCard) {
+  for (int level = 1; level <= 5; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    EXPECT_EQ(Panel(level)->Left(), kLadderPanelLeft);
+    EXPECT_EQ(Panel(level)->Width(), kLadderPanelWidth);
+    EXPECT_EQ(Panel(level)->Height(), kLadderPanelHeight);
+  }
 }
 
 TEST_F(LadderTest, MovingPanelOverridesACardThatStoppedTheBlink) {
