@@ -45,26 +45,39 @@ xvfb_start() {
   rm -rf "$xvfb_work"
   mkdir -p "$xvfb_work"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-  local attempt
-  for attempt in 1 2 3; do
-    # Xvfb picks a free display itself and writes its number once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$xvfb_work/display" 2>"$xvfb_work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-      [[ -s "$xvfb_work/display" ]] && break
-      kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$xvfb_work/xvfb.log")"
-      sleep 0.1
-    done
-    [[ -s "$xvfb_work/display" ]] || fail "Xvfb gave no display number"
-    DISPLAY=":$(head -n1 "$xvfb_work/display")"
-    export DISPLAY
-    # Another test's server that ended just then can take this one's socket with it.
-    xprop -root >/dev/null 2>&1 && return 0
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
+  # Xvfb picks a free display itself and writes its number once it accepts
+  # clients. Without -noreset a server whose last client leaves starts afresh,
+  # and drops whoever connects meanwhile: the first client after a short one
+  # such as xprop or xdotool would fail now and then.
+  Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp 3>"$xvfb_work/display" 2>"$xvfb_work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    [[ -s "$xvfb_work/display" ]] && break
+    server_alive "$xvfb_pid" || fail "Xvfb did not start: $(server_log xvfb)"
+    sleep 0.05
   done
-  fail "no client could reach the X server at $DISPLAY"
+  [[ -s "$xvfb_work/display" ]] || fail "Xvfb gave no display number in 10 s: $(server_log xvfb)"
+  DISPLAY=":$(head -n1 "$xvfb_work/display")"
+  export DISPLAY
+  xprop -root >/dev/null 2>"$xvfb_work/xprop.log" ||
+    fail "no client can reach the X server at $DISPLAY: $(cat "$xvfb_work/xprop.log") $(server_log xvfb)"
+}
+
+# server_alive PID: the process runs (and is no zombie).
+server_alive() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+  [[ "$state" != Z* ]]
+}
+
+# server_log NAME: the last lines of NAME.log in the work folder, to quote in a failure.
+server_log() {
+  local log="$xvfb_work/$1.log"
+  if [[ -s "$log" ]]; then
+    printf '\n--- the last lines of %s ---\n%s' "$log" "$(tail -n 20 "$log")"
+  else
+    printf '(%s wrote nothing)' "$1"
+  fi
 }
 
 # program_start CMD...: runs CMD in the background, its output in out.txt and
@@ -141,14 +154,20 @@ helper_start() {
 }
 
 # openbox_start: a window manager that draws frames and tells their size, as
-# desktops do. Waits until it has taken over the screen.
+# desktops do. Waits until it runs its event loop: it names itself on the root
+# window before it has loaded its theme, and a window opened before then waits
+# for its frame.
 openbox_start() {
-  helper_start openbox openbox --sm-disable
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  local ready="$xvfb_work/openbox.ready"
+  rm -f "$ready"
+  helper_start openbox openbox --sm-disable --startup "touch '$ready'"
+  local pid=${helper_pids[-1]}
+  for _ in $(seq 400); do
+    [[ -e "$ready" ]] && return 0
+    server_alive "$pid" || fail "openbox ended at its start: $(server_log openbox)"
     sleep 0.05
   done
-  fail "openbox did not start: $(cat "$xvfb_work/openbox.log")"
+  fail "openbox did not start in 20 s: $(server_log openbox)"
 }
 
 # weston_start WxH [SCALE]: a Wayland compositor shown as one X window of that size
@@ -183,19 +202,26 @@ INI
   xdotool mousemove $((screen_w - 1)) $((screen_h - 1))
   helper_start weston weston --config="$xvfb_work/weston.ini" --backend=x11-backend.so --socket="$WAYLAND_DISPLAY" \
     --width="${size%x*}" --height="${size#*x}" --scale="$scale"
+  local pid=${helper_pids[-1]} socket="$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
   weston_window=
-  for _ in $(seq 100); do
-    weston_window=$(xwininfo -name "Weston Compositor - screen0" 2>/dev/null | awk '/Window id/ { print $4 }' || true)
-    [[ -n "$weston_window" && -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]] && break
+  # Ready for clients once its socket is there, and for the test once its
+  # output's window is.
+  for _ in $(seq 400); do
+    server_alive "$pid" || fail "weston ended at its start: $(server_log weston)"
+    [[ -n "$weston_window" ]] ||
+      weston_window=$(xwininfo -name "Weston Compositor - screen0" 2>/dev/null | awk '/Window id/ { print $4 }' || true)
+    [[ -n "$weston_window" && -S "$socket" ]] && break
     sleep 0.05
   done
-  [[ -n "$weston_window" ]] || fail "weston did not start: $(cat "$xvfb_work/weston.log")"
+  [[ -S "$socket" ]] || fail "weston made no socket $socket in 20 s: $(server_log weston)"
+  [[ -n "$weston_window" ]] || fail "weston showed no output window in 20 s: $(server_log weston)"
   # The shell is ready once its background shows.
   for _ in $(seq 300); do
     [[ "$(weston_pixel 4 $((weston_h * scale - 4)))" == "32,64,96" ]] && return 0
+    server_alive "$pid" || fail "weston ended at its start: $(server_log weston)"
     sleep 0.05
   done
-  fail "weston's shell did not start: $(cat "$xvfb_work/weston.log")"
+  fail "weston's shell did not show its background in 15 s: $(server_log weston)"
 }
 
 # weston_pixel X Y: "R,G,B" of weston's output at (X, Y).
