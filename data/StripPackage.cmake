@@ -1,11 +1,8 @@
 # Run by CPack between staging the files and packing them: strips the program
 # as Debian strips its packages, symbols and the compilers' notes alike.
-file(GLOB_RECURSE programs LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/games/quillock"
-     "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/quillock")
-if(NOT programs)
-  message(FATAL_ERROR "no program to strip under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+set(program "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_QUILLOCK_PROGRAM}")
+if(NOT EXISTS "${program}")
+  message(FATAL_ERROR "no program to strip at ${program}")
 endif()
-foreach(program ${programs})
-  execute_process(COMMAND "${CPACK_QUILLOCK_STRIP}" --remove-section=.comment --remove-section=.note --strip-unneeded
-                          "${program}" COMMAND_ERROR_IS_FATAL ANY)
-endforeach()
+execute_process(COMMAND "${CPACK_QUILLOCK_STRIP}" --remove-section=.comment --remove-section=.note --strip-unneeded
+                        "${program}" COMMAND_ERROR_IS_FATAL ANY)
