@@ -79,7 +79,7 @@ TEST_P(HoldCardTest, PointerHoldsTheCardForFiveSeconds) {
   EXPECT_EQ(LitCards(), std::vector<bool>(3, false));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cards, HoldCardTest, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Cards, HoldCardTest, ::testing::Values(1, 2, 3), ::testing::PrintToStringParamName());
 
 // Lit cards 1 and 3 carry no pointer handler: the blink goes on under them.
 class LitCardWithoutHandlerTest : public CardsTest, public ::testing::WithParamInterface<int> {};
@@ -98,7 +98,8 @@ TEST_P(LitCardWithoutHandlerTest, DoesNotStopTheBlink) {
   EXPECT_FALSE(Form().Timerstart->Enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cards, LitCardWithoutHandlerTest, ::testing::Values(1, 3));
+INSTANTIATE_TEST_SUITE_P(Cards, LitCardWithoutHandlerTest, ::testing::Values(1, 3),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(CardsTest, LitCardTwoStopsTheBlinkAndKeepsTheFlag) {
   // Past the first panel's slide, which would switch the blink on again.

@@ -1,4 +1,5 @@
 // The computer's pause, the result pictures and the alarm blink.
+#include <string>
 #include <vector>
 
 #include "tests/support/MainWindow.h"
@@ -225,7 +226,10 @@ TEST_P(CardsComeBackTest, OnlyTheLegalCardsReturnAndBlink) {
 
 INSTANTIATE_TEST_SUITE_P(SticksLeft, CardsComeBackTest,
                          ::testing::Values(ComeBackCase{2, 1, 3, true, true}, ComeBackCase{2, 2, 2, true, false},
-                                           ComeBackCase{3, 0, 1, false, false}));
+                                           ComeBackCase{3, 0, 1, false, false}),
+                         [](const ::testing::TestParamInfo<ComeBackCase>& info) {
+                           return std::to_string(info.param.left) + "Left";
+                         });
 
 // Only the newest result shows: a round won in the pause that a lost round began
 // is not shown as lost, and a restart right after a win shows the loss alone.

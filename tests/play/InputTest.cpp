@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseName.h"
 #include "tests/support/MainWindow.h"
 #include "toolkit/Keypad.h"
 #include "ui/UrlLabel.h"
@@ -109,10 +110,12 @@ INSTANTIATE_TEST_SUITE_P(Picks, HeldCardTest,
                                                     }},
                                            HeldCase{"lit card 2, the key 2", 2, true,
                                                     [](InputTest& t) { t.drive.Key(TKey::Digit2); }},
-                                           HeldCase{"card 3, Tab and Enter", 3, false, [](InputTest& t) {
+                                           HeldCase{"card 3, Tab and Enter", 3, false,
+                                                    [](InputTest& t) {
                                                       t.FocusCardButton(1);
                                                       t.drive.Key(TKey::Enter);
-                                                    }}));
+                                                    }}),
+                         NamedByWhat{});
 
 // --- the Copy menu ---
 
@@ -149,7 +152,12 @@ INSTANTIATE_TEST_SUITE_P(HeldOn, CopyMenuTest,
 
 // --- input that waits ---
 
-class StoppedTest : public InputTest, public ::testing::WithParamInterface<Step> {};
+struct StoppedCase {
+  const char* what;
+  Step input;
+};
+
+class StoppedTest : public InputTest, public ::testing::WithParamInterface<StoppedCase> {};
 
 // Fault: a click made while the program was stopped in the computer's pause ran as
 // a pick of 3 on the cards that the pause's end brought back.
@@ -160,7 +168,7 @@ TEST_P(StoppedTest, InputMadeWhileStoppedMeetsTheBoardItWasAimedAt) {
   const int64_t phase = Form().TimerSynlig->DueMs() % Form().TimerSynlig->Interval();
   drive.Stop();
   drive.Advance(10000);
-  GetParam()(*this);
+  GetParam().input(*this);
   Picks.clear();
   drive.Continue();
   EXPECT_EQ(Picks, std::vector<int>{});
@@ -174,8 +182,10 @@ TEST_P(StoppedTest, InputMadeWhileStoppedMeetsTheBoardItWasAimedAt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ClickOrKey, StoppedTest,
-                         ::testing::Values([](InputTest& t) { t.Click(spot::Card(3)); },
-                                           [](InputTest& t) { t.drive.Key(TKey::Digit3); }));
+                         ::testing::Values(StoppedCase{"a click on card 3",
+                                                       [](InputTest& t) { t.Click(spot::Card(3)); }},
+                                           StoppedCase{"the key 3", [](InputTest& t) { t.drive.Key(TKey::Digit3); }}),
+                         NamedByWhat{});
 
 // --- held keys ---
 
@@ -204,7 +214,10 @@ TEST_P(HeldKeyTest, AHeldKeyPressesTheFocusedCardButtonOnce) {
   EXPECT_EQ(Form().ActiveControl(), Form().valett);
 }
 
-INSTANTIATE_TEST_SUITE_P(EnterAndSpace, HeldKeyTest, ::testing::Values(TKey::Enter, TKey::Space));
+INSTANTIATE_TEST_SUITE_P(EnterAndSpace, HeldKeyTest, ::testing::Values(TKey::Enter, TKey::Space),
+                         [](const ::testing::TestParamInfo<TKey>& info) {
+                           return std::string(info.param == TKey::Enter ? "Enter" : "Space");
+                         });
 
 // --- the focus ---
 
@@ -238,7 +251,11 @@ INSTANTIATE_TEST_SUITE_P(Cards, FocusReturnTest,
                          ::testing::Values(FocusCase{1, 0, 5, &TMainForm::valett, &TMainForm::valtva},
                                            FocusCase{2, 2, 2, &TMainForm::valtva, &TMainForm::ButtonRestartLevel},
                                            FocusCase{2, 0, 4, &TMainForm::valtva, &TMainForm::valtre},
-                                           FocusCase{3, 0, 1, &TMainForm::valett, &TMainForm::ButtonRestartLevel}));
+                                           FocusCase{3, 0, 1, &TMainForm::valett, &TMainForm::ButtonRestartLevel}),
+                         [](const ::testing::TestParamInfo<FocusCase>& info) {
+                           return "Card" + std::to_string(info.param.tabs) + "_" + std::to_string(info.param.left) +
+                                  "Left";
+                         });
 
 TEST_F(InputTest, TheFocusComesBackWhenARoundEnds) {
   // Won: the computer must take the last stick, and the next level's cards come
@@ -310,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
         DigitCase{"1 in the computer's pause", [](InputTest& t) { t.PickCard(1); }, TKey::Digit1, 0, {}},
         DigitCase{"3 with two left", twoLeft, TKey::Digit3, 0, {}},
         DigitCase{"2 with two left", twoLeft, TKey::Digit2, 0, {2}},
-        DigitCase{"1 with the Copy menu open", [](InputTest& t) { t.RightClick(spot::Link()); }, TKey::Digit1, 0, {}}));
+        DigitCase{"1 with the Copy menu open", [](InputTest& t) { t.RightClick(spot::Link()); }, TKey::Digit1, 0, {}}),
+    NamedByWhat{});
 
 TEST_F(InputTest, AHeldDigitKeyPicksOnce) {
   drive.KeyDown(TKey::Digit1);
@@ -358,4 +376,8 @@ const KeypadCase kKeypadCases[] = {
     {5, false, {}, "2"}, {6, false, {}, "3"}, {7, false, {}, "2"}, {8, false, {}, "1"}, {9, false, {}, "2"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeypadTest, ::testing::ValuesIn(kKeypadCases));
+INSTANTIATE_TEST_SUITE_P(Keys, KeypadTest, ::testing::ValuesIn(kKeypadCases),
+                         [](const ::testing::TestParamInfo<KeypadCase>& info) {
+                           return "Keypad" + std::to_string(info.param.digit) +
+                                  (info.param.numLock ? "_NumLock" : "_NoNumLock");
+                         });
