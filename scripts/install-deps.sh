@@ -1,25 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need, if any
-# is missing. Runs apt-get as root, or through sudo for another user.
+# Installs the Debian packages that are missing of one set, as root or through
+# sudo for another user.
+# Usage: scripts/install-deps.sh play|test
+#   play  what building and playing the game need (scripts/play.sh)
+#   test  that and what the tests, the lint step, the benchmarks and the
+#         package's checks need (scripts/test.sh)
 set -euo pipefail
 
-packages=(
-  # build, with GCC and with Clang (its sanitizer runtimes too)
-  cmake ninja-build g++ clang libclang-rt-dev pkg-config clang-format clang-tidy
-  # libraries (X11 and Wayland also below SDL, where they differ)
+play=(
+  # the build
+  cmake ninja-build g++ pkg-config
+  # libraries (X11 and Wayland also below SDL, where they differ), and the art's
+  # renderer at build time
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev librsvg2-dev libcairo2-dev zlib1g-dev libx11-dev libwayland-dev
   # the title bar a Wayland compositor may leave to the program to draw
   libdecor-0-0 libdecor-0-plugin-1-cairo
+  # the faces of the window's fonts (DejaVu Sans for "MS Sans Serif" and "Arial
+  # Black", Liberation Sans Narrow for "Arial Narrow") and of the art's text
+  # (DejaVu Sans, Liberation Sans); packres stops the build without them
+  fonts-dejavu-core fonts-liberation
+)
+test=(
+  # Clang, its sanitizer runtimes, and the lint step
+  clang libclang-rt-dev clang-format clang-tidy
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
   # the start-up probe of bench/floor.sh (X Damage extension) and its instruction
   # counts, and the real-window tests' readers of the server's cursor and first
   # frames (XFixes, Damage)
   libxdamage-dev valgrind libxfixes-dev
-  # the faces of the window's fonts (DejaVu Sans for "MS Sans Serif" and "Arial
-  # Black", Liberation Sans Narrow for "Arial Narrow") and of the art's text
-  # (DejaVu Sans, Liberation Sans); packres stops the build without them
-  fonts-dejavu-core fonts-liberation
   # the real-window tests: X11, a window manager that draws frames, Wayland
   xvfb xdotool imagemagick xclip x11-utils xauth openbox weston
   # the D-Bus session bus test: what starts a bus where there is none
@@ -27,6 +36,15 @@ packages=(
   # the package and its checks
   dpkg-dev lintian desktop-file-utils appstream man-db
 )
+
+case ${1:-} in
+  play) packages=("${play[@]}") ;;
+  test) packages=("${play[@]}" "${test[@]}") ;;
+  *)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
