@@ -13,11 +13,18 @@ if [[ ${1:-} == --analyzer ]]; then
 fi
 build=${1:-build}
 
+echo "lint: the layers, by the sources' #include lines"
 scripts/check-layers.sh
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+echo "lint: the format of ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 
+# clang-tidy takes a minute or more on two cores: each file is named as it is done.
 mapfile -t units < <(git ls-files 'toolkit/*.cpp' 'app/*.cpp' 'game/*.cpp' 'ui/*.cpp' 'tools/*.cpp')
-printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet "${extra[@]}" 2>/dev/null
+jobs=$(nproc)
+echo "lint: clang-tidy on ${#units[@]} files, $jobs at a time"
+export LINT_BUILD=$build
+printf '%s\n' "${units[@]}" | xargs -P "$jobs" -I{} bash -c \
+  'clang-tidy -p "$LINT_BUILD" --quiet "$@" {} 2>/dev/null && echo "lint:   {}"' clang-tidy "${extra[@]}"
 echo "lint: layers, format and clang-tidy checks pass"
