@@ -34,7 +34,7 @@ test=(
   # the D-Bus session bus test: what starts a bus where there is none
   dbus-x11
   # the package and its checks
-  dpkg-dev lintian desktop-file-utils appstream man-db
+  dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 case ${1:-} in
