@@ -89,6 +89,9 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // A click that brings the window forward still counts as a click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A game in a window: the compositor keeps compositing it (SDL would ask X11
+  // compositors to leave it out, as for a game that fills the screen).
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 
   // Left to itself SDL falls back to an invisible off-screen "display" and lets
   // the Wayland library complain on stderr; a desktop game wants a desktop. An
