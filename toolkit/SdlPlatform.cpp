@@ -18,6 +18,7 @@
 #include "toolkit/SdlDisplay.h"
 #include "toolkit/SdlFrame.h"
 #include "toolkit/SdlKeys.h"
+#include "toolkit/SdlLaunch.h"
 #include "toolkit/SdlOpener.h"
 #include "toolkit/SdlWayland.h"
 #include "toolkit/SdlWindow.h"
@@ -127,7 +128,9 @@ class SdlPlatform : public Platform {
       }
     }
     if (request.Centered && knownScreen) CentreFrame(window_, screen);
+    TagLaunch(window_);
     SDL_ShowWindow(window_);
+    CompleteLaunch(window_);
     if (wayland_) {
       // Our own buffers on the window's surface (SDL's window surface is never
       // asked for there: SDL would start a GL renderer to make it).

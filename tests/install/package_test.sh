@@ -66,6 +66,7 @@ exec_line=$(desktop_key "$desktop" Exec)
 [[ "$exec_line" == "$prefix/games/quillock" ]] || fail "Exec=$exec_line, expected $prefix/games/quillock"
 [[ "$(desktop_key "$desktop" Icon)" == "$app_id" ]] || fail "Icon is not $app_id"
 [[ "$(desktop_key "$desktop" StartupWMClass)" == "$app_id" ]] || fail "StartupWMClass is not $app_id"
+[[ "$(desktop_key "$desktop" StartupNotify)" == true ]] || fail "StartupNotify is not true: the launcher would not follow the start-up"
 desktop_key "$desktop" Categories | grep -q '^Game;' || fail "the entry is not in the Game category"
 
 echo "== metainfo"
