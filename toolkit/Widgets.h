@@ -101,8 +101,6 @@ class TButton : public TWinControl {
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& text);
   bool Pressed() const { return pressed_; }
-  // Shows the button held down (or up again) from the keyboard.
-  void SetPushed(bool down);
 
   void Paint(TCanvas& canvas) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -116,6 +114,8 @@ class TButton : public TWinControl {
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
 
  private:
+  // Shows the button held down (or up again) from the keyboard.
+  void SetPushed(bool down);
   std::string caption_;
   bool pressed_ = false;
   bool held_ = false;       // by the pointer
