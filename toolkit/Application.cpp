@@ -43,6 +43,10 @@ void TApplication::ShowMainForm() {
   shown_ = true;
   mainForm_->InvalidateAll();
   mainForm_->Activate();
+  // The first frame is composed before the window is shown, so that the first
+  // thing the player sees of it is the board, never an empty window.
+  PaintPending();
+  platform_->ShowWindow();
 }
 
 void TApplication::Dispatch(const PlatformEvent& ev) {

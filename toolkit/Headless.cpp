@@ -35,6 +35,10 @@ void HeadlessPlatform::OpenWindow(const WindowSpec& request) {
   frame_ = Surface(request.ClientWidth, request.ClientHeight, scale_);
 }
 
+void HeadlessPlatform::ShowWindow() {
+  if (shownFirst_.Pixels.empty()) shownFirst_ = frame_;
+}
+
 void HeadlessPlatform::Present(const PixelView& frame, const std::vector<TRect>& rects) {
   // The rectangles come in layout units; the frame is at the window's scale.
   const int k = frame.Scale;

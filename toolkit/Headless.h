@@ -21,6 +21,7 @@ class HeadlessPlatform : public Platform {
   std::optional<PlatformEvent> WaitEvent(int64_t deadlineMs) override;
   std::vector<PlatformEvent> QueuedEvents() override;
   void OpenWindow(const WindowSpec& request) override;
+  void ShowWindow() override;
   // The frame below is composed in place, as in a real window.
   PixelView FrameBuffer() override { return windowOpen_ ? frame_.View() : PixelView{}; }
   void Present(const PixelView& frame, const std::vector<TRect>& rects) override;
@@ -55,6 +56,8 @@ class HeadlessPlatform : public Platform {
   const std::vector<CursorImage>& CreatedCursors() const { return cursors_; }
   const WindowSpec& Window() const { return window_; }
   bool WindowOpen() const { return windowOpen_; }
+  // The frame the window held when it was shown; empty until then.
+  const Surface& ShownFirst() const { return shownFirst_; }
   // The window's frame as last presented.
   const Surface& Frame() const { return frame_; }
   // The rectangles last presented, in device pixels.
@@ -79,6 +82,7 @@ class HeadlessPlatform : public Platform {
   WindowSpec window_;
   bool windowOpen_ = false;
   Surface frame_;
+  Surface shownFirst_;
   std::vector<TRect> lastPresented_;
 };
 

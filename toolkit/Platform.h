@@ -103,7 +103,12 @@ class Platform {
   // that come in meanwhile wait for the next call.
   virtual std::vector<PlatformEvent> QueuedEvents() = 0;
 
+  // Creates the window; the toolkit then composes and presents its first frame
+  // and shows it (a backend may show it at once where it cannot hold a frame
+  // before).
   virtual void OpenWindow(const WindowSpec& request) = 0;
+  // Shows the window with what has been presented in it so far.
+  virtual void ShowWindow() {}
   // The pixels of the window itself, when the platform can lend them for composing
   // the frame in place: they keep what was drawn there, and when they are lost (the
   // window was resized or re-created) an Expose follows. Empty when it cannot; the

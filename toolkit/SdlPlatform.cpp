@@ -20,6 +20,7 @@
 #include "toolkit/SdlKeys.h"
 #include "toolkit/SdlLaunch.h"
 #include "toolkit/SdlOpener.h"
+#include "toolkit/SdlShow.h"
 #include "toolkit/SdlWayland.h"
 #include "toolkit/SdlWindow.h"
 #include "toolkit/TtfText.h"
@@ -129,9 +130,12 @@ class SdlPlatform : public Platform {
     }
     if (request.Centered && knownScreen) CentreFrame(window_, screen);
     TagLaunch(window_);
-    SDL_ShowWindow(window_);
-    CompleteLaunch(window_);
+    // On X11 the window is shown once its first frame is in its surface
+    // (ShowWindow); on Wayland our own buffers come only with the window shown, and
+    // the compositor shows the window with the first frame it is sent.
     if (wayland_) {
+      SDL_ShowWindow(window_);
+      CompleteLaunch(window_);
       // Our own buffers on the window's surface (SDL's window surface is never
       // asked for there: SDL would start a GL renderer to make it).
       std::string reason;
@@ -146,6 +150,15 @@ class SdlPlatform : public Platform {
       const std::string reason = SDL_GetError();
       throw std::runtime_error("cannot open a window: no window surface" + (reason.empty() ? "" : ": " + reason));
     }
+  }
+
+  void ShowWindow() override {
+    if (window_ == nullptr || wayland_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) return;
+    // Mapped with the first frame as its background, the window shows the board
+    // from its first moment; without, it would stand black until the frame is sent.
+    frameBackground_ = holdsFrame_ && ShowFrameOnMap(window_, surface_);
+    SDL_ShowWindow(window_);
+    CompleteLaunch(window_);
   }
 
   // Our pixels are 0x00RRGGBB words, SDL's XRGB8888. A window surface of that form
@@ -318,6 +331,11 @@ class SdlPlatform : public Platform {
         }
         switch (e.window.event) {
           case SDL_WINDOWEVENT_EXPOSED:
+            if (frameBackground_) {
+              DropFrameBackground(window_);
+              frameBackground_ = false;
+            }
+            [[fallthrough]];
           case SDL_WINDOWEVENT_RESTORED:
             // Uncovered or restored: the surface still holds the whole frame, so it
             // is shown again as it is (on Wayland that was done just above), with
@@ -375,6 +393,8 @@ class SdlPlatform : public Platform {
   // The surface holds everything presented since it was made: a whole frame, then
   // every change on top of it.
   bool holdsFrame_ = false;
+  // The window's background is its first frame, until its first Expose (X11).
+  bool frameBackground_ = false;
   mutable int pointerSize_ = 0;  // 0 until asked
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;

@@ -90,6 +90,16 @@ TEST(Pictures, AutoSizeActsOnlyWhenAPictureIsAssigned) {
   EXPECT_TRUE(clipped->Picture().HasGraphic());
 }
 
+// The window is shown only once its first frame has been composed and presented
+// in it, so that the first thing the desktop shows of it is the whole picture.
+TEST(Pictures, TheWindowIsShownWithItsWholeFirstFrame) {
+  Harness h(kLayout);
+  const Surface& first = h.platform.ShownFirst();
+  ASSERT_FALSE(first.Pixels.empty()) << "the window was not shown";
+  EXPECT_TRUE(first.Pixels == h.form->RenderAll().Pixels);
+  EXPECT_EQ(first.At(5, 45), kGray);
+}
+
 TEST(Pictures, DrawnFromTopLeftClippedStretchedOrKeyed) {
   Harness h(kLayout);
   const Surface& f = h.drive.Frame();
