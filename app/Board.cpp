@@ -59,6 +59,11 @@ void TMainForm::TimerdatorTimer(TObject* /*Sender*/) {
   // take so that it shrinks away now.
   RefreshBoard();
   ReturnChoiceFocus();
+  if (computersTurn_) {
+    statusHead_ = "The computer takes " + std::to_string(computersTake_) + ".";
+    computersTurn_ = false;
+  }
+  SayBoard();
   Timerstart->SetEnabled(true);
   Imagecomputer->Hide();
   imagewin->Hide();

@@ -1,6 +1,7 @@
 // Builds the main window from its stored layout.
 #include "app/MainForm.h"
 
+#include "toolkit/AccessibleTree.h"
 #include "ui/UrlLabel.h"
 
 TMainForm* MainForm = nullptr;
@@ -34,6 +35,8 @@ TMainForm::TMainForm(TComponent* Owner) : TForm(Owner) {
   Handler("valtvaClick", &TMainForm::valtvaClick);
 
   RegisterUrlLabel();
+  status_ = new TAccessibleStatus(this);
   // Reading the layout ends with OnCreate, which starts the first game.
   LoadLayoutResource("MainForm");
+  DescribeForScreenReaders();
 }

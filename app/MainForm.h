@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/State.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Widgets.h"
 
+class TAccessibleStatus;
 class TUrlLabel;
 
 // One stick on the board: the picture control that draws it, and whether it is
@@ -181,7 +183,27 @@ class TMainForm : public TForm {
   // The keys 1, 2 and 3 press "1", "2" and "3" while they are offered.
   void ShortcutKey(TKey key, TShiftState shift) override;
 
+  // What the status line for screen readers says now.
+  std::string StatusText() const;
+
  private:
+  // --- what a screen reader finds (app/ScreenReader.cpp) ---
+  // Names the push buttons for screen readers, places them where their pictures
+  // are, and orders the window's accessible objects.
+  void DescribeForScreenReaders();
+  // A round starts: the result that ended the last one ("You win.", "You lose." or
+  // nothing), the level and the sticks.
+  void SayRoundStart(const char* result);
+  // The board as it is now, after the head sentence of the last change.
+  void SayBoard();
+  TAccessibleStatus* status_ = nullptr;
+  std::string statusHead_;
+  bool computersTurn_ = false;
+  // The computer's take, told when its pause ends.
+  int32_t computersTake_ = 0;
+  // The computer's remark on the hint line, or nullptr.
+  const char* remark_ = nullptr;
+
   // Notes the card button that has the focus before a take hides it.
   void KeepChoiceFocus();
   // When the cards are back and nothing has the focus, gives it back to that card

@@ -1,6 +1,8 @@
 // The rule methods of the main window: each asks the game model (game/) what a
 // step of the rules leaves and shows it on the controls, in the order the rules give.
 
+#include <string>
+
 #include "app/MainForm.h"
 #include "game/Computer.h"
 #include "game/Rules.h"
@@ -83,8 +85,11 @@ void TMainForm::RefreshBoard() {
 void TMainForm::PlayTurn() {
   KeepChoiceFocus();
   LabelFusk->SetCaption("");
+  remark_ = nullptr;
+  const int32_t taken = PlayerChoice;
   TakePlayerChoice();
 
+  const char* result = "You lose.";
   if (LastStickGone()) {
     // The player took the last stick, or the level was restarted: a lost round.
     RefreshBoard();
@@ -98,9 +103,16 @@ void TMainForm::PlayTurn() {
     // Its tick ends the computer's pause and shows the computer's sticks go.
     Timerdator->SetEnabled(true);
     ComputerMove();
-    if (ComputerToMove == 1) return;  // the round goes on after the pause
+    if (ComputerToMove == 1) {
+      // The round goes on after the pause.
+      statusHead_ = "You take " + std::to_string(taken) + ".";
+      computersTurn_ = true;
+      SayBoard();
+      return;
+    }
 
     // The computer had to take the last stick: a won round raises the level.
+    result = "You win.";
     RefreshBoard();
     Imagelose->Hide();
     imagewin->Show();
@@ -128,6 +140,7 @@ void TMainForm::PlayTurn() {
   StartRound();
   RefreshBoard();
   ReturnChoiceFocus();
+  SayRoundStart(result);
 }
 
 void TMainForm::ComputerMove() {
@@ -138,6 +151,8 @@ void TMainForm::ComputerMove() {
   ApplicationRandom random;
   const ComputerAnswer answer = AnswerPlayer(random);
   if (answer.Take == 0) return;  // never called without the last stick
+  computersTake_ = answer.Take;
+  remark_ = answer.Remark;
   if (answer.Remark != nullptr) LabelFusk->SetCaption(answer.Remark);
   if (answer.AlarmEffect == Alarm::StopAndHide) Imagerod->Hide();
   if (answer.AlarmEffect != Alarm::Blinks) Timerrod->SetEnabled(false);
@@ -204,6 +219,7 @@ void TMainForm::NewGame() {
 
   RefreshBoard();
   ReturnChoiceFocus();
+  SayRoundStart("");
 }
 
 void TMainForm::ButtonNewClick(TObject*) { NewGame(); }
@@ -230,4 +246,7 @@ void TMainForm::ButtonRestartLevelClick(TObject*) {
   PlayTurn();
 }
 
-void TMainForm::Image32DblClick(TObject*) { LabelFusk->Show(); }
+void TMainForm::Image32DblClick(TObject*) {
+  LabelFusk->Show();
+  SayBoard();
+}

@@ -12,6 +12,9 @@
 #             app/, game/ or ui/, nor the main window's test support
 #   SDL       only in the SDL backend (toolkit/Sdl*), the text engine, and the
 #             floor programs of bench/ (bare SDL programs the game is measured against)
+#   ATK       (and GLib) only in the screen readers' adapter beside the SDL backend
+#             (toolkit/AtkAdapter.cpp), and libdbus only where the backend asks the
+#             bus whether accessibility is on (toolkit/SdlAccessibility.cpp)
 # Usage: scripts/check-layers.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,13 +47,15 @@ mapfile -t not_sdl < <(git ls-files '*.h' '*.cpp' | grep -vxE 'toolkit/(Sdl[A-Za
 forbid "${game[@]}" -- 'app/|ui/|toolkit/' "the game model uses the standard library only"
 forbid "${toolkit[@]}" -- 'app/|ui/|game/' "the toolkit knows nothing of the game"
 
-# The toolkit's modules, bottom up: values, pictures and the painter, the platform
-# interface, the resource, the text engine, the scale policy and the SDL backend;
-# then the timer queue, the layout's property values, the controls, the layout's
-# controls, the popup menu, the layout reader, the form, the application and the
-# headless driver that runs it in tests.
-modules=(Types Keypad Bytes Graphics Platform Resource TtfText ScalePolicy Sdl Timers Properties Controls Widgets Menus Layout
-  Forms Application Headless)
+# The toolkit's modules, bottom up: values, the keypad, the accessible
+# description's data, pictures and the painter, the platform interface, the
+# resource, the text engine, the scale policy, the SDL backend and the screen
+# readers' adapter beside it; then the timer queue, the layout's property values,
+# the controls, the layout's controls, the popup menu, the layout reader, the form,
+# the window's accessible objects, the application and the headless driver that
+# runs it in tests.
+modules=(Types Keypad Accessible Bytes Graphics Platform Resource TtfText ScalePolicy Sdl AtkAdapter Timers Properties
+  Controls Widgets Menus Layout Forms AccessibleTree Application Headless)
 declare -A rank
 for i in "${!modules[@]}"; do rank[${modules[$i]}]=$i; done
 module_of() {
@@ -83,6 +88,10 @@ forbid "${ui[@]}" -- 'app/|game/' "the link label knows nothing of the game"
 forbid "${toolkit_tests[@]}" -- 'app/|game/|ui/|tests/support/MainWindow' \
   "the toolkit's tests and their harness know nothing of the game (the main window's part is tests/support/MainWindow.h)"
 forbid "${not_sdl[@]}" -- 'SDL' "only the SDL backend, the text engine and the floor programs use SDL"
+mapfile -t not_atk < <(git ls-files '*.h' '*.cpp' | grep -vx 'toolkit/AtkAdapter.cpp')
+forbid "${not_atk[@]}" -- 'atk|glib|gio/|at-spi' "only the adapter beside the SDL backend uses ATK and GLib"
+mapfile -t not_dbus < <(git ls-files '*.h' '*.cpp' | grep -vx 'toolkit/SdlAccessibility.cpp')
+forbid "${not_dbus[@]}" -- 'dbus/' "only the SDL backend asks the session bus"
 
 order=${modules[*]}
 echo "layers: the toolkit's modules, bottom up: ${order// / < }"

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "toolkit/AccessibleTree.h"
 #include "toolkit/Resource.h"
 
 TApplication* Application = nullptr;
@@ -13,6 +14,8 @@ TApplication::TApplication() : TComponent(nullptr) {
 }
 
 TApplication::~TApplication() {
+  // The accessible objects stop being read before the window they describe goes.
+  accessibility_.reset();
   // The forms, with their timers, go before the application's own bookkeeping.
   DestroyComponents();
   if (Application == this) Application = nullptr;
@@ -47,6 +50,7 @@ void TApplication::ShowMainForm() {
   // thing the player sees of it is the board, never an empty window.
   PaintPending();
   platform_->ShowWindow();
+  platform_->PublishAccessible(*Accessibility());
 }
 
 void TApplication::Dispatch(const PlatformEvent& ev) {
@@ -62,6 +66,7 @@ void TApplication::Dispatch(const PlatformEvent& ev) {
     case K::Activate: mainForm_->Activate(); break;
     case K::Expose: mainForm_->InvalidateAll(); break;
     case K::Quit: Terminate(); break;
+    case K::Action: Accessibility()->DoAction(ev.X, ev.Y); break;
   }
 }
 
@@ -81,7 +86,17 @@ void TApplication::RunPass() {
     Dispatch(ev);
   }
   if (!terminated_) RunDueTimers();
+  ReportAccessible();
   PaintPending();
+}
+
+void TApplication::ReportAccessible() {
+  if (shown_ && accessibility_ != nullptr) accessibility_->Report();
+}
+
+TAccessibleTree* TApplication::Accessibility() {
+  if (accessibility_ == nullptr && mainForm_ != nullptr) accessibility_ = std::make_unique<TAccessibleTree>(*mainForm_);
+  return accessibility_.get();
 }
 
 void TApplication::Run() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ class TClipboard {
 
 // The host of its forms: they reach its text engine, timers and cursors through
 // the form's host interface (Forms.h), never through this header.
+class TAccessibleTree;
+
 class TApplication : public TComponent, public TFormHost {
  public:
   TApplication();
@@ -67,6 +70,10 @@ class TApplication : public TComponent, public TFormHost {
   // One pass of the loop: every event already waiting, then the due timers, then
   // painting. Input that waits is never put behind a timer.
   void RunPass();
+  // Tells a screen reader's adapter, if one listens, what changed on the window.
+  void ReportAccessible();
+  // The main window's accessible objects; nullptr before there is a main window.
+  TAccessibleTree* Accessibility();
   // Recomposes and presents what is dirty. Returns the rectangles presented.
   std::vector<TRect> PaintPending();
   // The earliest due time of an enabled timer, or -1.
@@ -89,6 +96,7 @@ class TApplication : public TComponent, public TFormHost {
  private:
   Platform* platform_ = nullptr;
   TForm* mainForm_ = nullptr;
+  std::unique_ptr<TAccessibleTree> accessibility_;
   TTimerQueue timers_;
   TScreen screen_;
   TClipboard clipboard_;

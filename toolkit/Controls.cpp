@@ -69,6 +69,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (width < 0) width = 0;
   if (height < 0) height = 0;
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  if (accessible_.Role != AccessibleRole::None) AccessibleChanged();
   if (left == left_ && top == top_ && !PaintDependsOnSize()) {
     // Only the strips between the old and the new size change.
     InvalidateRect({std::min(width, width_), 0, std::max(width, width_), std::max(height, height_)});
@@ -87,6 +88,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 void TControl::SetVisible(bool v) {
   if (v == visible_) return;
+  AccessibleChanged();
   if (v) {
     visible_ = true;
     Invalidate();
@@ -100,6 +102,7 @@ void TControl::SetVisible(bool v) {
 void TControl::SetEnabled(bool v) {
   if (v == enabled_) return;
   enabled_ = v;
+  AccessibleChanged();
   Invalidate();
   if (TCustomForm* form = ParentForm(); !v && form != nullptr && form != this) form->ControlDisabled(this);
 }
@@ -168,6 +171,57 @@ void TControl::Click() {
 }
 void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);
+}
+
+// --- what a screen reader is told ---
+
+void TControl::AccessibleChanged() const {
+  if (TCustomForm* form = ParentForm()) form->AccessibleChanged();
+}
+
+void TControl::SetAccessible(const AccessibleInfo& info) {
+  accessible_ = info;
+  AccessibleChanged();
+}
+
+bool TControl::Usable() const {
+  for (const TControl* c = this; c != nullptr; c = c->parent_)
+    if ((!c->visible_ && c->parent_ != nullptr) || !c->enabled_) return false;
+  return true;
+}
+
+void TControl::DescribeAccessible(AccessibleNode& node) const {
+  node.Role = accessible_.Role;
+  node.Name = accessible_.Name;
+  node.Description = accessible_.Description;
+  // A control out of view is seen, and reached, where its stand-in picture is.
+  const TControl* seen = accessible_.StandIn != nullptr ? accessible_.StandIn : this;
+  node.Extents = seen->VisibleWindowRect();
+  node.States = 0;
+  if (visible_) node.States |= asVisible;
+  if (Showing() && seen->Showing() && !node.Extents.IsEmpty()) node.States |= asShowing;
+  bool enabled = true;
+  for (const TControl* c = this; c != nullptr; c = c->parent_) enabled = enabled && c->enabled_;
+  if (enabled) node.States |= asEnabled;
+  if (Usable()) node.States |= asSensitive;
+  node.Actions.clear();
+  if (node.Role == AccessibleRole::PushButton || node.Role == AccessibleRole::Link) node.Actions.emplace_back("click");
+  if (PopupMenu != nullptr) node.Actions.emplace_back("menu");
+}
+
+void TControl::DoAccessibleAction(size_t action) {
+  AccessibleNode node;
+  DescribeAccessible(node);
+  // Only what the player could do with the pointer or the keys now.
+  if (action >= node.Actions.size() || (node.States & asSensitive) == 0) return;
+  const std::string& name = node.Actions[action];
+  if (name == "click") {
+    Click();
+  } else if (name == "menu") {
+    TCustomForm* form = ParentForm();
+    const TRect r = node.Extents;
+    if (form != nullptr) form->ShowPopup(PopupMenu, r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+  }
 }
 
 bool TControl::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {
@@ -345,6 +399,12 @@ bool TWinControl::CanFocus() const {
   for (const TControl* c = this; c != nullptr; c = c->Parent())
     if ((!c->Visible() && c->Parent() != nullptr) || !c->Enabled()) return false;
   return true;
+}
+
+void TWinControl::DescribeAccessible(AccessibleNode& node) const {
+  TControl::DescribeAccessible(node);
+  if (TabStop && CanFocus()) node.States |= asFocusable;
+  if (Focused()) node.States |= asFocused;
 }
 
 void TWinControl::SetFocus() {

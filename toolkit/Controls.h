@@ -3,8 +3,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "toolkit/Accessible.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Types.h"
 
@@ -127,10 +129,30 @@ class TControl : public TComponent {
 
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
 
+  // What a screen reader is told of the control; one without a role is left out.
+  struct AccessibleInfo {
+    AccessibleRole Role = AccessibleRole::None;
+    std::string Name;  // empty: the control's caption
+    std::string Description;
+    // The picture the player sees and clicks for this control, when the control
+    // itself lies out of view: its place and whether it shows are the control's.
+    const TControl* StandIn = nullptr;
+  };
+  const AccessibleInfo& Accessible() const { return accessible_; }
+  void SetAccessible(const AccessibleInfo& info);
+  // The control as it is now: role, name, states, actions, place in the window.
+  virtual void DescribeAccessible(AccessibleNode& node) const;
+  // Does action i of those DescribeAccessible lists ("click", "menu").
+  virtual void DoAccessibleAction(size_t action);
+  // Visible and enabled, and so are all its containers.
+  bool Usable() const;
+
  protected:
   friend class TWinControl;
   // The parent's font when parentFont is on and there is a parent; else own.
   const TFont& FontOf(bool parentFont, const TFont& own) const;
+  // Something a screen reader reads of the control may have changed.
+  void AccessibleChanged() const;
   TWinControl* parent_ = nullptr;
   int left_ = 0;
   int top_ = 0;
@@ -138,6 +160,7 @@ class TControl : public TComponent {
   int height_ = 0;
   bool visible_ = true;
   bool enabled_ = true;
+  AccessibleInfo accessible_;
 };
 
 class TGraphicControl : public TControl {
@@ -176,6 +199,7 @@ class TWinControl : public TControl {
   void Paint(TCanvas& canvas) override;
   bool Opaque() const override { return true; }
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
+  void DescribeAccessible(AccessibleNode& node) const override;
 
   // Keyboard focus.
   bool Focused() const;
@@ -224,7 +248,14 @@ class TCustomForm : public TWinControl {
   virtual void SetActiveControl(TWinControl* c) = 0;
 
   virtual TPopupMenu* OpenPopup() const = 0;
+  // Opens the menu at a window point, over everything.
+  virtual void ShowPopup(TPopupMenu* menu, int x, int y) = 0;
   virtual void ClosePopup() = 0;
+
+  // Told when something a screen reader reads of the window may have changed.
+  void AccessibleChanged() { accessibleChanged_ = true; }
+  // Whether anything changed since the last call.
+  bool TakeAccessibleChanges() { return std::exchange(accessibleChanged_, false); }
 
   // True while a layout is being read into the window: a control then waits for
   // its last property before it works out what follows from them all (a label's size).
@@ -232,4 +263,5 @@ class TCustomForm : public TWinControl {
 
  protected:
   bool loading_ = false;
+  bool accessibleChanged_ = true;
 };

@@ -26,6 +26,7 @@ void CollectTabStops(const TWinControl* container, std::vector<TWinControl*>& ou
 
 TForm::TForm(TComponent* owner) : TCustomForm(owner), host_(dynamic_cast<TFormHost*>(owner)) {
   ParentFont = false;
+  accessible_.Role = AccessibleRole::Frame;
   width_ = 320;
   height_ = 240;
 }
@@ -188,6 +189,15 @@ void TForm::Paint(TCanvas& canvas) {
   if (popup_ != nullptr) popup_->Paint(canvas);
 }
 
+void TForm::DescribeAccessible(AccessibleNode& node) const {
+  node.Role = AccessibleRole::Frame;
+  node.Name = accessible_.Name.empty() ? Caption : accessible_.Name;
+  node.Description = accessible_.Description;
+  node.Extents = {0, 0, width_, height_};
+  // The program's one window, which has the keyboard whenever the program does.
+  node.States = asShowing | asVisible | asEnabled | asSensitive | asActive;
+}
+
 // --- popup menu ---
 
 void TForm::ShowPopup(TPopupMenu* menu, int x, int y) {
@@ -199,12 +209,21 @@ void TForm::ShowPopup(TPopupMenu* menu, int x, int y) {
   if (active_ != nullptr) active_->KeyCancel();
   popup_ = menu;
   InvalidateWindowRect(menu->Place({x, y}, width_, height_, RunningText(), Font));
+  AccessibleChanged();
 }
 
 void TForm::ClosePopup() {
   if (popup_ == nullptr) return;
   InvalidateWindowRect(popup_->Bounds());
   popup_ = nullptr;
+  AccessibleChanged();
+}
+
+void TForm::ChoosePopupItem(size_t i) {
+  if (popup_ == nullptr || i >= popup_->Items().size()) return;
+  TMenuItem* chosen = popup_->Items()[i];
+  ClosePopup();
+  if (chosen->OnClick) chosen->OnClick(chosen);
 }
 
 TRect TForm::PopupItemRect(size_t i) const { return popup_ != nullptr ? popup_->ItemRect(i) : TRect{}; }
@@ -300,11 +319,7 @@ void TForm::HandleMouseDown(TMouseButton button, int x, int y, TShiftState shift
 void TForm::HandleMouseUp(TMouseButton button, int x, int y, TShiftState shift) {
   if (popup_ != nullptr) {
     int item = popup_->ItemAt(x, y);
-    if (item >= 0) {
-      TMenuItem* chosen = popup_->Items()[static_cast<size_t>(item)];
-      ClosePopup();
-      if (chosen->OnClick) chosen->OnClick(chosen);
-    }
+    if (item >= 0) ChoosePopupItem(static_cast<size_t>(item));
     return;
   }
   if (swallowRelease_) {
@@ -344,6 +359,7 @@ void TForm::SetActiveControl(TWinControl* c) {
   if (active_ != nullptr) active_->KeyCancel();
   TWinControl* old = active_;
   active_ = c;
+  AccessibleChanged();
   if (old != nullptr) old->Invalidate();
   if (c != nullptr) c->Invalidate();
 }

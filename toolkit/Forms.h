@@ -104,11 +104,20 @@ class TForm : public TCustomForm, public LayoutBinding {
   std::vector<TWinControl*> TabStops() const;
 
   // --- popup menu ---
-  void ShowPopup(TPopupMenu* menu, int x, int y);
+  void ShowPopup(TPopupMenu* menu, int x, int y) override;
   void ClosePopup() override;
   TPopupMenu* OpenPopup() const override { return popup_; }
   // The rectangle of item i of the open popup, in window coordinates.
   TRect PopupItemRect(size_t i) const;
+  // Item i of the open popup is chosen: the menu closes and the item does its work.
+  void ChoosePopupItem(size_t i);
+
+  // --- what a screen reader finds (toolkit/AccessibleTree.h) ---
+  // The frame's children in the order a screen reader meets them: controls with a
+  // role and status objects. Empty, they are the controls with a role in layout
+  // order, depth first.
+  std::vector<const TComponent*> AccessibleOrder;
+  void DescribeAccessible(AccessibleNode& node) const override;
 
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
   void Paint(TCanvas& canvas) override;

@@ -114,6 +114,7 @@ void HeadlessDriver::Send(PlatformEvent ev) {
     return;
   }
   app_.Dispatch(ev);
+  app_.ReportAccessible();
   app_.PaintPending();
 }
 
@@ -176,6 +177,14 @@ void HeadlessDriver::KeyUp(TKey key, TShiftState shift) {
   ev.Type = PlatformEvent::Kind::KeyUp;
   ev.Key = key;
   ev.Shift = shift;
+  Send(ev);
+}
+
+void HeadlessDriver::Act(int id, int action) {
+  PlatformEvent ev;
+  ev.Type = PlatformEvent::Kind::Action;
+  ev.X = id;
+  ev.Y = action;
   Send(ev);
 }
 

@@ -117,6 +117,8 @@ class HeadlessDriver {
   // A key going down, or the desktop's repeat of a key held down, and going up.
   void KeyDown(TKey key, TShiftState shift = 0, bool repeat = false);
   void KeyUp(TKey key, TShiftState shift = 0);
+  // A screen reader does action `action` of the accessible object `id`.
+  void Act(int id, int action);
   void Close();
 
   const Surface& Frame() const { return platform_.Frame(); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/Accessible.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Types.h"
 
@@ -76,6 +77,7 @@ struct PlatformEvent {
     Activate,  // the window took the keyboard focus
     Expose,    // the window must be repainted whole (restored, uncovered)
     Quit,      // the window was closed
+    Action,    // a screen reader does action Y of the accessible object X
   };
   Kind Type = Kind::MouseMove;
   int X = 0;  // client coordinates, in layout units
@@ -140,4 +142,9 @@ class Platform {
   virtual int Random(int n) = 0;
 
   virtual TextEngine& Text() = 0;
+
+  // The window's accessible objects, once it is open; a backend that can reach the
+  // desktop's screen readers publishes them, and sends their actions back as
+  // Action events.
+  virtual void PublishAccessible(AccessibleSource& source) { (void)source; }
 };

@@ -107,6 +107,7 @@ const TFont& TLabel::EffectiveFont() const { return FontOf(parentFont_, font_); 
 void TLabel::SetCaption(const std::string& text) {
   if (text == caption_) return;
   caption_ = text;
+  if (accessible_.Role != AccessibleRole::None) AccessibleChanged();
   Invalidate();
   AdjustSize();
 }
@@ -170,6 +171,11 @@ void TLabel::MeasureText() {
 
 void TLabel::Loaded() { MeasureText(); }
 
+void TLabel::DescribeAccessible(AccessibleNode& node) const {
+  TGraphicControl::DescribeAccessible(node);
+  if (node.Name.empty()) node.Name = caption_;
+}
+
 void TLabel::Paint(TCanvas& canvas) {
   if (!transparent_ && parent_ != nullptr) canvas.FillRect({0, 0, width_, height_}, parent_->Color);
   const TFont& font = EffectiveFont();
@@ -221,12 +227,19 @@ TButton::TButton(TComponent* owner) : TWinControl(owner) {
   width_ = 75;
   height_ = 25;
   TabStop = true;
+  accessible_.Role = AccessibleRole::PushButton;
 }
 
 void TButton::SetCaption(const std::string& text) {
   if (text == caption_) return;
   caption_ = text;
+  AccessibleChanged();
   Invalidate();
+}
+
+void TButton::DescribeAccessible(AccessibleNode& node) const {
+  TWinControl::DescribeAccessible(node);
+  if (node.Name.empty()) node.Name = caption_;
 }
 
 void TButton::Paint(TCanvas& canvas) {

@@ -68,6 +68,7 @@ class TLabel : public TGraphicControl {
   TAlignment Alignment = TAlignment::taLeftJustify;
 
   void Paint(TCanvas& canvas) override;
+  void DescribeAccessible(AccessibleNode& node) const override;
   // A label that is not transparent fills its rectangle before the text.
   bool Opaque() const override { return !transparent_ && parent_ != nullptr; }
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
@@ -103,6 +104,7 @@ class TButton : public TWinControl {
   bool Pressed() const { return pressed_; }
 
   void Paint(TCanvas& canvas) override;
+  void DescribeAccessible(AccessibleNode& node) const override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;

@@ -91,6 +91,8 @@ TUrlLabel::TUrlLabel(TComponent* owner) : TLabel(owner) {
   copyItem_->OnClick = [this](TObject* sender) { CopyClick(sender); };
   menu_->Add(copyItem_);
   PopupMenu = menu_;
+  // A screen reader finds a link, with the address a click opens.
+  accessible_.Role = AccessibleRole::Link;
 }
 
 TUrlLabel::~TUrlLabel() {
@@ -117,11 +119,22 @@ void TUrlLabel::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 
 void TUrlLabel::CaptureLost() { SetFontColor(savedColor_); }
 
+std::string TUrlLabel::Target() const {
+  const std::string& chosen = Trimmed(URL).empty() ? Caption() : URL;
+  if (Trimmed(chosen).empty()) return {};
+  return AddressToOpen(chosen);
+}
+
 void TUrlLabel::Click() {
   TLabel::Click();
-  const std::string& chosen = Trimmed(URL).empty() ? Caption() : URL;
-  if (Trimmed(chosen).empty()) return;
-  if (TApplication* app = Running()) app->GetPlatform().OpenAddress(AddressToOpen(chosen));
+  const std::string target = Target();
+  if (target.empty()) return;
+  if (TApplication* app = Running()) app->GetPlatform().OpenAddress(target);
+}
+
+void TUrlLabel::DescribeAccessible(AccessibleNode& node) const {
+  TLabel::DescribeAccessible(node);
+  node.Address = Target();
 }
 
 void TUrlLabel::CopyClick(TObject* Sender) {

@@ -35,6 +35,11 @@ class TUrlLabel : public TLabel {
   // the text its colour back, as a release would.
   void CaptureLost() override;
   void Click() override;
+  // A link, named by its caption, with the address a click opens.
+  void DescribeAccessible(AccessibleNode& node) const override;
+  // The address a click opens: URL, or the caption when URL is blank, made a web
+  // address; empty when both are blank.
+  std::string Target() const;
   // The Copy item's action: the caption (not URL) goes on the clipboard.
   void CopyClick(TObject* Sender);
 
