@@ -13,6 +13,9 @@ play=(
   # libraries (X11 and Wayland also below SDL, where they differ), and the art's
   # renderer at build time
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev librsvg2-dev libcairo2-dev zlib1g-dev libx11-dev libwayland-dev
+  # screen readers: ATK and its bridge for the adapter module, libdbus's header to
+  # ask the session bus whether accessibility is on
+  libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
   # the title bar a Wayland compositor may leave to the program to draw
   libdecor-0-0 libdecor-0-plugin-1-cairo
   # the faces of the window's fonts (DejaVu Sans for "MS Sans Serif" and "Arial
@@ -33,6 +36,8 @@ test=(
   xvfb xdotool imagemagick xclip x11-utils xauth openbox weston
   # the D-Bus session bus test: what starts a bus where there is none
   dbus-x11
+  # the game on an accessibility bus, read as a screen reader reads it
+  dbus at-spi2-core python3-pyatspi
   # the package and its checks
   dpkg-dev file lintian desktop-file-utils appstream man-db
 )

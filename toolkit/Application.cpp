@@ -15,6 +15,7 @@ TApplication::TApplication() : TComponent(nullptr) {
 
 TApplication::~TApplication() {
   // The accessible objects stop being read before the window they describe goes.
+  if (shown_) platform_->PublishAccessible(nullptr);
   accessibility_.reset();
   // The forms, with their timers, go before the application's own bookkeeping.
   DestroyComponents();
@@ -50,7 +51,7 @@ void TApplication::ShowMainForm() {
   // thing the player sees of it is the board, never an empty window.
   PaintPending();
   platform_->ShowWindow();
-  platform_->PublishAccessible(*Accessibility());
+  platform_->PublishAccessible(Accessibility());
 }
 
 void TApplication::Dispatch(const PlatformEvent& ev) {

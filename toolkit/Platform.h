@@ -143,8 +143,8 @@ class Platform {
 
   virtual TextEngine& Text() = 0;
 
-  // The window's accessible objects, once it is open; a backend that can reach the
-  // desktop's screen readers publishes them, and sends their actions back as
-  // Action events.
-  virtual void PublishAccessible(AccessibleSource& source) { (void)source; }
+  // The window's accessible objects, once it is open, and nullptr before they go; a
+  // backend that can reach the desktop's screen readers publishes them, and sends
+  // their actions back as Action events.
+  virtual void PublishAccessible(AccessibleSource* source) { (void)source; }
 };

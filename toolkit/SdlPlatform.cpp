@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/SdlAccessibility.h"
 #include "toolkit/SdlClipboard.h"
 #include "toolkit/SdlCursor.h"
 #include "toolkit/SdlDisplay.h"
@@ -26,6 +27,10 @@
 #include "toolkit/TtfText.h"
 
 namespace {
+
+// While a screen reader is served, the longest the loop sleeps before it answers
+// the accessibility bus (the game's own timers wake it sooner).
+constexpr int kAccessibilityWaitMs = 100;
 
 // How long a clipboard manager may take to save what was copied, at exit.
 constexpr int kClipboardHandOverMs = 1000;
@@ -46,6 +51,7 @@ class SdlPlatform : public Platform {
       SDL_HideWindow(window_);
       handOver_.Run(window_, kClipboardHandOverMs);
     }
+    accessibility_.reset();
     for (SDL_Cursor* c : cursors_) SDL_FreeCursor(c);
     if (arrow_ != nullptr) SDL_FreeCursor(arrow_);
     if (hand_ != nullptr) SDL_FreeCursor(hand_);
@@ -61,13 +67,15 @@ class SdlPlatform : public Platform {
     // Sleeps in SDL_WaitEventTimeout until an event or the deadline; an event we
     // have no use for sends us back to sleep for what is left.
     for (;;) {
+      if (std::optional<PlatformEvent> action = ServeAccessibility()) return action;
       SDL_Event e;
       int got = 0;
-      if (deadlineMs < 0) {
+      if (deadlineMs < 0 && !accessibility_) {
         got = SDL_WaitEvent(&e);
       } else {
-        int64_t left = deadlineMs - NowMs();
+        int64_t left = deadlineMs < 0 ? kAccessibilityWaitMs : deadlineMs - NowMs();
         if (left <= 0) return std::nullopt;
+        if (accessibility_) left = std::min<int64_t>(left, kAccessibilityWaitMs);
         got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
       }
       if (got == 0) {
@@ -76,6 +84,11 @@ class SdlPlatform : public Platform {
       }
       if (auto ev = Translate(e)) return ev;
     }
+  }
+
+  void PublishAccessible(AccessibleSource* source) override {
+    if (source == nullptr) accessibility_.reset();  // it stops listening while the window still lives
+    accessibleSource_ = source;
   }
 
   std::vector<PlatformEvent> QueuedEvents() override {
@@ -87,6 +100,7 @@ class SdlPlatform : public Platform {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
       if (auto ev = Translate(e)) events.push_back(*ev);
+    while (std::optional<PlatformEvent> action = ServeAccessibility()) events.push_back(*action);
     return events;
   }
 
@@ -279,6 +293,38 @@ class SdlPlatform : public Platform {
   TextEngine& Text() override { return *text_; }
 
  private:
+  // Starts the screen readers' adapter once the first frame is shown (if it is
+  // asked for, so that it costs nothing otherwise), then answers the bus and hands
+  // out the actions it asked for, one at a time.
+  std::optional<PlatformEvent> ServeAccessibility() {
+    if (!accessibilityTried_ && accessibleSource_ != nullptr && holdsFrame_) {
+      accessibilityTried_ = true;
+      AccessibilityHost host;
+      host.Scale = wayland_ && outputScaled_ ? 1 : scale_;
+      host.WindowOrigin = [this] {
+        int x = 0;
+        int y = 0;
+        if (window_ != nullptr) SDL_GetWindowPosition(window_, &x, &y);
+        return TPoint{x, y};
+      };
+      host.Act = [this](int id, int action) {
+        PlatformEvent ev;
+        ev.Type = PlatformEvent::Kind::Action;
+        ev.X = id;
+        ev.Y = action;
+        ev.TimeMs = NowMs();
+        actions_.push_back(ev);
+      };
+      accessibility_ = StartAccessibility(*accessibleSource_, host);
+    }
+    if (!accessibility_) return std::nullopt;
+    if (actions_.empty()) accessibility_->Iterate();
+    if (actions_.empty()) return std::nullopt;
+    PlatformEvent ev = actions_.front();
+    actions_.erase(actions_.begin());
+    return ev;
+  }
+
   SDL_Cursor* Arrow() {
     if (arrow_ == nullptr) arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     return arrow_;
@@ -349,7 +395,13 @@ class SdlPlatform : public Platform {
             holdsFrame_ = false;
             ev.Type = PlatformEvent::Kind::Expose;
             return ev;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: ev.Type = PlatformEvent::Kind::Activate; return ev;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (accessibility_) accessibility_->Activated(true);
+            ev.Type = PlatformEvent::Kind::Activate;
+            return ev;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (accessibility_) accessibility_->Activated(false);
+            return std::nullopt;
           case SDL_WINDOWEVENT_CLOSE: ev.Type = PlatformEvent::Kind::Quit; return ev;
           default: return std::nullopt;
         }
@@ -403,6 +455,11 @@ class SdlPlatform : public Platform {
   std::mt19937 random_;
   ClipboardHandOver handOver_;
   std::vector<std::string> missingFaces_;
+  AccessibleSource* accessibleSource_ = nullptr;
+  bool accessibilityTried_ = false;
+  std::unique_ptr<AccessibilityAdapter> accessibility_;
+  // Actions a screen reader asked for, waiting to be handled as messages.
+  std::vector<PlatformEvent> actions_;
 };
 
 }  // namespace

@@ -50,6 +50,10 @@ for f in games/quillock "$desktop_rel" "$metainfo_rel" share/man/man6/quillock.6
   [[ -f "$root/$f" ]] || fail "not installed: $prefix/$f"
 done
 [[ -x "$root/games/quillock" ]] || fail "the program is not executable"
+# The screen readers' module, where the program looks for it: from its own folder.
+module_dir=$(cache QUILLOCK_MODULE_RELATIVE_DIR)
+[[ -n "$module_dir" ]] || fail "no QUILLOCK_MODULE_RELATIVE_DIR in $build/CMakeCache.txt"
+[[ -f "$root/games/$module_dir/quillock-atk.so" ]] || fail "no screen readers' module at $prefix/games/$module_dir/quillock-atk.so"
 for s in "${sizes[@]}"; do
   png=$root/share/icons/hicolor/${s}x${s}/apps/$app_id.png
   [[ -f "$png" ]] || fail "no ${s}x${s} icon"
@@ -57,7 +61,7 @@ for s in "${sizes[@]}"; do
   [[ "$got" == "${s}x${s} PNG" ]] || fail "the ${s}x${s} icon is $got"
 done
 # Nothing else: no tests, benchmarks or build tools in the package.
-unexpected=$(cd "$root" && find . -type f | sed 's|^\./||' | grep -Ev "^(games/quillock|share/(applications|metainfo|man/man6|doc/quillock|icons/hicolor)/)" || true)
+unexpected=$(cd "$root" && find . -type f | sed 's|^\./||' | grep -Ev "^(games/quillock|lib/[^/]*/quillock/quillock-atk\.so|share/(applications|metainfo|man/man6|doc/quillock|icons/hicolor)/)" || true)
 [[ -z "$unexpected" ]] || fail "unexpected files installed: $unexpected"
 
 echo "== desktop entry"
@@ -93,7 +97,8 @@ deb=$(ls "$build"/quillock_"$version"_*.deb)
 control=$(dpkg-deb -f "$deb")
 echo "$control" | grep -q '^Section: games$' || fail "the package is not in section games"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 fonts-dejavu-core fonts-liberation; do
+for dep in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 fonts-dejavu-core fonts-liberation libdbus-1-3 libatk1.0-0 \
+  libatk-bridge2.0-0; do
   grep -q "\b$dep\b" <<<"$depends" || fail "the package does not depend on $dep: $depends"
 done
 # Errors and warnings fail; info and pedantic tags are shown.

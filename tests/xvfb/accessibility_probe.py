@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""Reads the game on the accessibility bus as a screen reader does, and plays a
+little: its objects, their names and actions; Tab brings a focus event; the
+"click" action of "Take 1 stick" takes a stick and the status says so; the end of
+the computer's pause is told without the focus moving.
+
+Usage: accessibility_probe.py   (DISPLAY and the session bus of the game)
+Exits 1 with the reason on the first thing that is not as it should be."""
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+
+def fail(why):
+    print("FAIL: " + why, file=sys.stderr)
+    sys.exit(1)
+
+
+def find_game(seconds=15):
+    end = time.time() + seconds
+    while time.time() < end:
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_name() == "Quillock":
+                return app
+        time.sleep(0.2)
+    names = [desktop.get_child_at_index(i).get_name() for i in range(desktop.get_child_count())]
+    fail("the game is not on the accessibility bus; the bus holds %r" % names)
+
+
+def actions(obj):
+    return [obj.get_action_name(i) for i in range(obj.get_n_actions())]
+
+
+def states(obj):
+    return {s.value_nick for s in obj.get_state_set().get_states()}
+
+
+def status_text(status):
+    return status.get_text(0, -1)
+
+
+class Events:
+    """Collects the bus's events while a GLib loop runs."""
+
+    def __init__(self, *kinds):
+        self.seen = []
+        self.listener = Atspi.EventListener.new(self.heard)
+        for kind in kinds:
+            self.listener.register(kind)
+
+    def heard(self, event):
+        try:
+            name = event.source.get_name()
+        except GLib.Error:
+            name = "?"
+        self.seen.append((event.type, name, event.detail1))
+
+    def wait_for(self, what, seconds):
+        """Runs the loop until what() holds, at most that long."""
+        loop = GLib.MainLoop()
+        end = time.time() + seconds
+
+        def check():
+            if what() or time.time() > end:
+                loop.quit()
+                return False
+            return True
+
+        GLib.timeout_add(20, check)
+        loop.run()
+        return what()
+
+
+app = find_game()
+if app.get_child_count() != 1:
+    fail("the application holds %d objects, not one frame" % app.get_child_count())
+frame = app.get_child_at_index(0)
+if frame.get_role() != Atspi.Role.FRAME or frame.get_name() != "Quillock":
+    fail("the application's object is a %s named %r, not the frame 'Quillock'" % (frame.get_role_name(), frame.get_name()))
+
+children = [frame.get_child_at_index(i) for i in range(frame.get_child_count())]
+found = [(c.get_role_name(), c.get_name(), actions(c)) for c in children]
+for line in found:
+    print("found: %s %r %s" % line)
+expected = [
+    ("push button", "Take 1 stick", ["click"]),
+    ("push button", "Take 2 sticks", ["click"]),
+    ("push button", "Take 3 sticks", ["click"]),
+    ("push button", "New Game", ["click"]),
+    ("push button", "Restart level", ["click"]),
+    ("status bar", "Level 1. 7 sticks left. Your move.", []),
+]
+if found[: len(expected)] != expected:
+    fail("the frame holds %r, expected first %r" % (found, expected))
+link = children[len(expected)]
+if link.get_role() != Atspi.Role.LINK or actions(link) != ["click", "menu"]:
+    fail("the last object is %r, not the link with click and menu" % (found[len(expected)],))
+address = link.get_hyperlink().get_uri(0)
+if not address.startswith("https://"):
+    fail("the link leads to %r" % address)
+take1, status = children[0], children[5]
+if status_text(status) != "Level 1. 7 sticks left. Your move.":
+    fail("the status's text is %r" % status_text(status))
+extents = take1.get_extents(Atspi.CoordType.WINDOW)
+if extents.width < 200 or extents.height < 100:
+    fail("'Take 1 stick' is not where its card is: %r" % ((extents.x, extents.y, extents.width, extents.height),))
+print("link: %s; 'Take 1 stick' at %d,%d %dx%d" % (address, extents.x, extents.y, extents.width, extents.height))
+
+events = Events("object:state-changed:focused", "object:text-changed", "object:property-change:accessible-name")
+
+# Tab: the focus goes from "New Game" to the first card button.
+subprocess.run(["xdotool", "key", "Tab"], check=True)
+focus_on_take1 = lambda: ("object:state-changed:focused", "Take 1 stick", 1) in events.seen
+if not events.wait_for(focus_on_take1, 5):
+    fail("Tab sent no focus event for 'Take 1 stick'; heard %r" % events.seen)
+if "focused" not in states(take1):
+    fail("'Take 1 stick' is not focused after Tab: %r" % states(take1))
+print("Tab: focus event for 'Take 1 stick'")
+
+# The action takes a stick, and the status tells it without the focus moving.
+if not take1.do_action(0):
+    fail("the 'click' action of 'Take 1 stick' was refused")
+taken = "You take 1. 6 sticks left. The computer's move."
+if not events.wait_for(lambda: status_text(status) == taken, 5):
+    fail("after the action the status says %r, not %r" % (status_text(status), taken))
+if "sensitive" in states(take1):
+    fail("'Take 1 stick' is still sensitive in the computer's pause")
+answered = "The computer takes 1. 5 sticks left. Your move."
+if not events.wait_for(lambda: any(e[1] == answered for e in events.seen), 5):
+    fail("the end of the computer's pause was not told; the status says %r, heard %r" % (status_text(status), events.seen))
+if not any(e[0].startswith("object:text-changed") for e in events.seen):
+    fail("the status's text changed without a text event: %r" % events.seen)
+print("action: the status said %r, then %r" % (taken, answered))
+print("accessibility probe passed")

@@ -1,0 +1,602 @@
+// The module that publishes a window's accessible objects on the desktop's
+// accessibility bus: each object becomes an ATK object, the bridge carries them to
+// the bus, and GLib's default main context, iterated from the game's own loop,
+// answers the screen reader. Loaded by the SDL backend only when asked for.
+#include <atk-bridge.h>
+#include <atk/atk.h>
+#include <glib-object.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/SdlAccessibility.h"
+
+namespace {
+
+class Adapter;
+// The one adapter of the process; ATK's class functions reach it here.
+Adapter* adapter = nullptr;
+
+// --- the ATK object of one accessible object ---
+
+struct QuillockObject {
+  AtkObject parent;
+  int id;
+};
+struct QuillockObjectClass {
+  AtkObjectClass parent;
+};
+
+GType quillock_application_get_type();
+GType quillock_object_get_type();
+GType quillock_status_get_type();
+GType quillock_link_get_type();
+GType quillock_frame_get_type();
+GType quillock_hyperlink_get_type();
+
+int IdOf(gpointer object) { return reinterpret_cast<QuillockObject*>(object)->id; }
+
+AtkRole AtkRoleOf(AccessibleRole role) {
+  switch (role) {
+    case AccessibleRole::Frame: return ATK_ROLE_FRAME;
+    case AccessibleRole::PushButton: return ATK_ROLE_PUSH_BUTTON;
+    case AccessibleRole::Link: return ATK_ROLE_LINK;
+    case AccessibleRole::Status: return ATK_ROLE_STATUSBAR;
+    case AccessibleRole::PopupMenu: return ATK_ROLE_POPUP_MENU;
+    case AccessibleRole::MenuItem: return ATK_ROLE_MENU_ITEM;
+    case AccessibleRole::None: break;
+  }
+  return ATK_ROLE_UNKNOWN;
+}
+
+constexpr std::pair<AccessibleState, AtkStateType> kStates[] = {
+    {asShowing, ATK_STATE_SHOWING},     {asVisible, ATK_STATE_VISIBLE},     {asEnabled, ATK_STATE_ENABLED},
+    {asSensitive, ATK_STATE_SENSITIVE}, {asFocusable, ATK_STATE_FOCUSABLE}, {asFocused, ATK_STATE_FOCUSED},
+    {asActive, ATK_STATE_ACTIVE},
+};
+
+class Adapter : public AccessibilityAdapter, public AccessibleListener {
+ public:
+  Adapter(AccessibleSource& source, const AccessibilityHost& host) : source_(source), host_(host) {}
+
+  ~Adapter() override {
+    source_.Listen(nullptr);
+    atk_bridge_adaptor_cleanup();
+    for (auto& [id, object] : objects_) g_object_unref(object);
+    DropGone();
+    if (root_ != nullptr) g_object_unref(root_);
+    adapter = nullptr;
+  }
+
+  bool Start(std::string& error) {
+    root_ = ATK_OBJECT(g_object_new(quillock_application_get_type(), nullptr));
+    atk_object_set_role(root_, ATK_ROLE_APPLICATION);
+    atk_object_set_name(root_, "Quillock");
+    source_.Listen(this);
+    // The bridge reports its own troubles on GLib's log; the game says one line.
+    const guint quiet = g_log_set_handler(
+        "atk-bridge", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK),
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+    const int started = atk_bridge_adaptor_init(nullptr, nullptr);
+    g_log_remove_handler("atk-bridge", quiet);
+    if (started != 0) {
+      error = "the accessibility bus cannot be reached (is at-spi2-core installed?)";
+      return false;
+    }
+    AtkObject* frame = Object(0);
+    if (frame != nullptr) {
+      g_signal_emit_by_name(frame, "create");
+      g_signal_emit_by_name(frame, "activate");
+    }
+    Iterate();
+    return true;
+  }
+
+  void Iterate() override {
+    // Everything GLib has ready, and no more: a busy bus never holds the game up long.
+    for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+    DropGone();
+  }
+
+  void Activated(bool active) override {
+    if (AtkObject* frame = Object(0)) g_signal_emit_by_name(frame, active ? "activate" : "deactivate");
+  }
+
+  AtkObject* Root() const { return root_; }
+  AccessibleSource& Source() { return source_; }
+  const AccessibilityHost& Host() const { return host_; }
+
+  std::optional<AccessibleNode> Node(int id) const { return source_.Node(id); }
+
+  // The ATK object of an id, made when first asked for.
+  AtkObject* Object(int id) {
+    auto it = objects_.find(id);
+    if (it != objects_.end()) return ATK_OBJECT(it->second);
+    std::optional<AccessibleNode> node = source_.Node(id);
+    if (!node) return nullptr;
+    GType type = quillock_object_get_type();
+    if (node->Role == AccessibleRole::Status) type = quillock_status_get_type();
+    if (node->Role == AccessibleRole::Link) type = quillock_link_get_type();
+    if (node->Role == AccessibleRole::Frame) type = quillock_frame_get_type();
+    auto* object = static_cast<QuillockObject*>(g_object_new(type, nullptr));
+    object->id = id;
+    AtkObject* atk = ATK_OBJECT(object);
+    objects_[id] = object;
+    atk_object_set_role(atk, AtkRoleOf(node->Role));
+    atk_object_set_name(atk, node->Name.c_str());
+    atk_object_set_description(atk, node->Description.c_str());
+    atk_object_set_parent(atk, id == 0 ? root_ : ParentOf(id));
+    return atk;
+  }
+
+  // --- the changes the window tells ---
+  void Changed(const AccessibleNode& before, const AccessibleNode& after) override {
+    if (after.Id < 0) {
+      // Gone (a closed popup menu): its parent tells of it below; it is defunct.
+      auto it = objects_.find(before.Id);
+      if (it == objects_.end()) return;
+      atk_object_notify_state_change(ATK_OBJECT(it->second), ATK_STATE_DEFUNCT, TRUE);
+      // Kept until its parent has told of it.
+      gone_[it->first] = it->second;
+      objects_.erase(it);
+      return;
+    }
+    if (before.Id < 0) return;  // come: made when its parent tells of it, or when asked for
+    auto it = objects_.find(after.Id);
+    if (it == objects_.end()) return;  // never asked for: nothing to tell
+    AtkObject* object = ATK_OBJECT(it->second);
+    if (before.Name != after.Name) atk_object_set_name(object, after.Name.c_str());
+    if (before.Description != after.Description) atk_object_set_description(object, after.Description.c_str());
+    if (before.Text != after.Text) {
+      const glong removed = g_utf8_strlen(before.Text.c_str(), -1);
+      const glong inserted = g_utf8_strlen(after.Text.c_str(), -1);
+      if (removed > 0) g_signal_emit_by_name(object, "text-remove", 0, static_cast<gint>(removed), before.Text.c_str());
+      if (inserted > 0)
+        g_signal_emit_by_name(object, "text-insert", 0, static_cast<gint>(inserted), after.Text.c_str());
+    }
+    for (const auto& [state, atkState] : kStates) {
+      if ((before.States & state) == (after.States & state)) continue;
+      const bool on = (after.States & state) != 0;
+      atk_object_notify_state_change(object, atkState, on ? TRUE : FALSE);
+      if (state == asFocused && on) {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        atk_focus_tracker_notify(object);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+      }
+    }
+    if (!(before.Extents == after.Extents)) {
+      AtkRectangle r = Rectangle(after.Extents, ATK_XY_SCREEN);
+      g_signal_emit_by_name(object, "bounds-changed", &r);
+    }
+    if (before.Children != after.Children) TellChildren(object, before.Children, after.Children);
+  }
+
+  AtkRectangle Rectangle(const TRect& extents, AtkCoordType type) const {
+    const int k = host_.Scale;
+    AtkRectangle r{extents.Left * k, extents.Top * k, extents.Width() * k, extents.Height() * k};
+    if (type == ATK_XY_SCREEN && host_.WindowOrigin) {
+      const TPoint o = host_.WindowOrigin();
+      r.x += o.X;
+      r.y += o.Y;
+    }
+    return r;
+  }
+
+ private:
+  AtkObject* ParentOf(int id) {
+    if (id == 0) return root_;
+    for (const auto& [candidate, object] : objects_) {
+      std::optional<AccessibleNode> node = source_.Node(candidate);
+      if (!node) continue;
+      for (int child : node->Children)
+        if (child == id) return ATK_OBJECT(object);
+    }
+    // Not yet made: find the parent from the frame down.
+    std::vector<int> todo{0};
+    while (!todo.empty()) {
+      const int at = todo.back();
+      todo.pop_back();
+      std::optional<AccessibleNode> node = source_.Node(at);
+      if (!node) continue;
+      for (int child : node->Children) {
+        if (child == id) return Object(at);
+        todo.push_back(child);
+      }
+    }
+    return nullptr;
+  }
+
+  void TellChildren(AtkObject* parent, const std::vector<int>& before, const std::vector<int>& after) {
+    for (size_t i = 0; i < before.size(); ++i) {
+      if (std::find(after.begin(), after.end(), before[i]) != after.end()) continue;
+      auto it = gone_.find(before[i]);
+      if (it == gone_.end()) continue;  // never made, so never known on the bus
+      g_signal_emit_by_name(parent, "children-changed::remove", static_cast<guint>(i), it->second);
+    }
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (std::find(before.begin(), before.end(), after[i]) != before.end()) continue;
+      g_signal_emit_by_name(parent, "children-changed::add", static_cast<guint>(i), Object(after[i]));
+    }
+  }
+
+  void DropGone() {
+    for (auto& [id, object] : gone_) g_object_unref(object);
+    gone_.clear();
+  }
+
+  AccessibleSource& source_;
+  AccessibilityHost host_;
+  AtkObject* root_ = nullptr;
+  std::map<int, QuillockObject*> objects_;
+  std::map<int, QuillockObject*> gone_;
+};
+
+std::optional<AccessibleNode> NodeOf(gpointer object) {
+  if (adapter == nullptr) return std::nullopt;
+  return adapter->Node(IdOf(object));
+}
+
+// --- the application: the root, whose one child is the window's frame ---
+
+gint ApplicationNChildren(AtkObject*) { return adapter != nullptr && adapter->Node(0) ? 1 : 0; }
+
+AtkObject* ApplicationRefChild(AtkObject*, gint i) {
+  AtkObject* frame = adapter != nullptr && i == 0 ? adapter->Object(0) : nullptr;
+  return frame != nullptr ? ATK_OBJECT(g_object_ref(frame)) : nullptr;
+}
+
+gint ApplicationIndexInParent(AtkObject*) { return -1; }
+
+void ApplicationClassInit(gpointer klass, gpointer) {
+  auto* atk = ATK_OBJECT_CLASS(klass);
+  atk->get_n_children = ApplicationNChildren;
+  atk->ref_child = ApplicationRefChild;
+  atk->get_index_in_parent = ApplicationIndexInParent;
+}
+
+// --- AtkObject ---
+
+gint GetNChildren(AtkObject* object) {
+  std::optional<AccessibleNode> node = NodeOf(object);
+  return node ? static_cast<gint>(node->Children.size()) : 0;
+}
+
+AtkObject* RefChild(AtkObject* object, gint i) {
+  std::optional<AccessibleNode> node = NodeOf(object);
+  if (!node || i < 0 || static_cast<size_t>(i) >= node->Children.size()) return nullptr;
+  AtkObject* child = adapter->Object(node->Children[static_cast<size_t>(i)]);
+  return child != nullptr ? ATK_OBJECT(g_object_ref(child)) : nullptr;
+}
+
+gint GetIndexInParent(AtkObject* object) {
+  if (adapter == nullptr) return -1;
+  const int id = IdOf(object);
+  if (id == 0) return 0;
+  AtkObject* parent = atk_object_get_parent(object);
+  if (parent == nullptr || parent == adapter->Root()) return 0;
+  std::optional<AccessibleNode> node = NodeOf(parent);
+  if (!node) return -1;
+  for (size_t i = 0; i < node->Children.size(); ++i)
+    if (node->Children[i] == id) return static_cast<gint>(i);
+  return -1;
+}
+
+AtkStateSet* RefStateSet(AtkObject* object) {
+  AtkStateSet* set = atk_state_set_new();
+  std::optional<AccessibleNode> node = NodeOf(object);
+  if (!node) {
+    atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
+    return set;
+  }
+  for (const auto& [state, atkState] : kStates)
+    if ((node->States & state) != 0) atk_state_set_add_state(set, atkState);
+  return set;
+}
+
+AtkAttributeSet* GetAttributes(AtkObject* object) {
+  std::optional<AccessibleNode> node = NodeOf(object);
+  if (!node || node->Role != AccessibleRole::Status) return nullptr;
+  // A status that speaks up when it changes, without taking the focus.
+  auto* attribute = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+  attribute->name = g_strdup("live");
+  attribute->value = g_strdup("polite");
+  return g_slist_prepend(nullptr, attribute);
+}
+
+void ObjectClassInit(gpointer klass, gpointer) {
+  auto* atk = ATK_OBJECT_CLASS(klass);
+  atk->get_n_children = GetNChildren;
+  atk->ref_child = RefChild;
+  atk->get_index_in_parent = GetIndexInParent;
+  atk->ref_state_set = RefStateSet;
+  atk->get_attributes = GetAttributes;
+}
+
+// --- AtkComponent ---
+
+void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType type) {
+  std::optional<AccessibleNode> node = NodeOf(component);
+  AtkRectangle r{0, 0, 0, 0};
+  if (node) r = adapter->Rectangle(node->Extents, type == ATK_XY_SCREEN ? ATK_XY_SCREEN : ATK_XY_WINDOW);
+  if (x != nullptr) *x = r.x;
+  if (y != nullptr) *y = r.y;
+  if (width != nullptr) *width = r.width;
+  if (height != nullptr) *height = r.height;
+}
+
+void ComponentInit(gpointer iface, gpointer) { static_cast<AtkComponentIface*>(iface)->get_extents = GetExtents; }
+
+// --- AtkAction ---
+
+gint GetNActions(AtkAction* action) {
+  std::optional<AccessibleNode> node = NodeOf(action);
+  return node ? static_cast<gint>(node->Actions.size()) : 0;
+}
+
+const gchar* ActionName(AtkAction* action, gint i) {
+  std::optional<AccessibleNode> node = NodeOf(action);
+  if (!node || i < 0 || static_cast<size_t>(i) >= node->Actions.size()) return nullptr;
+  // The names live as long as the program: interned once.
+  return g_intern_string(node->Actions[static_cast<size_t>(i)].c_str());
+}
+
+gboolean DoAction(AtkAction* action, gint i) {
+  if (adapter == nullptr || !adapter->Source().CanDoAction(IdOf(action), i)) return FALSE;
+  // Done as a message of the window, as a click is, once the bus's call returns.
+  if (adapter->Host().Act) adapter->Host().Act(IdOf(action), i);
+  return TRUE;
+}
+
+void ActionInit(gpointer iface, gpointer) {
+  auto* action = static_cast<AtkActionIface*>(iface);
+  action->get_n_actions = GetNActions;
+  action->get_name = ActionName;
+  action->get_localized_name = ActionName;
+  action->do_action = DoAction;
+}
+
+// --- AtkText, for the status ---
+
+std::string TextOf(gpointer text) {
+  std::optional<AccessibleNode> node = NodeOf(text);
+  return node ? node->Text : std::string();
+}
+
+gchar* GetText(AtkText* text, gint start, gint end) {
+  const std::string s = TextOf(text);
+  const glong count = g_utf8_strlen(s.c_str(), -1);
+  if (end < 0 || end > count) end = static_cast<gint>(count);
+  if (start < 0) start = 0;
+  if (start > end) start = end;
+  return g_utf8_substring(s.c_str(), start, end);
+}
+
+gint GetCharacterCount(AtkText* text) { return static_cast<gint>(g_utf8_strlen(TextOf(text).c_str(), -1)); }
+
+gint GetCaretOffset(AtkText*) { return 0; }
+
+gchar* GetStringAtOffset(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
+  // The status is one sentence or a few: a word or a character is told as itself,
+  // anything larger as the whole line.
+  const std::string s = TextOf(text);
+  const gint count = static_cast<gint>(g_utf8_strlen(s.c_str(), -1));
+  gint from = 0;
+  gint to = count;
+  if (granularity == ATK_TEXT_GRANULARITY_CHAR) {
+    from = std::min(std::max(offset, 0), count);
+    to = std::min(from + 1, count);
+  }
+  if (start != nullptr) *start = from;
+  if (end != nullptr) *end = to;
+  return g_utf8_substring(s.c_str(), from, to);
+}
+
+void TextInit(gpointer iface, gpointer) {
+  auto* text = static_cast<AtkTextIface*>(iface);
+  text->get_text = GetText;
+  text->get_character_count = GetCharacterCount;
+  text->get_caret_offset = GetCaretOffset;
+  text->get_string_at_offset = GetStringAtOffset;
+}
+
+// --- AtkHyperlinkImpl, for the link: its address ---
+
+struct QuillockHyperlink {
+  AtkHyperlink parent;
+  AtkObject* owner;
+};
+struct QuillockHyperlinkClass {
+  AtkHyperlinkClass parent;
+};
+
+gchar* HyperlinkUri(AtkHyperlink* link, gint i) {
+  auto* self = reinterpret_cast<QuillockHyperlink*>(link);
+  std::optional<AccessibleNode> node = NodeOf(self->owner);
+  if (!node || i != 0) return nullptr;
+  return g_strdup(node->Address.c_str());
+}
+AtkObject* HyperlinkObject(AtkHyperlink* link, gint i) {
+  return i == 0 ? reinterpret_cast<QuillockHyperlink*>(link)->owner : nullptr;
+}
+gint HyperlinkAnchors(AtkHyperlink*) { return 1; }
+gboolean HyperlinkValid(AtkHyperlink*) { return TRUE; }
+gint HyperlinkStart(AtkHyperlink*) { return 0; }
+gint HyperlinkEnd(AtkHyperlink* link) {
+  return static_cast<gint>(g_utf8_strlen(reinterpret_cast<QuillockHyperlink*>(link)->owner->name, -1));
+}
+
+void HyperlinkClassInit(gpointer klass, gpointer) {
+  auto* link = ATK_HYPERLINK_CLASS(klass);
+  link->get_uri = HyperlinkUri;
+  link->get_object = HyperlinkObject;
+  link->get_n_anchors = HyperlinkAnchors;
+  link->is_valid = HyperlinkValid;
+  link->get_start_index = HyperlinkStart;
+  link->get_end_index = HyperlinkEnd;
+}
+
+AtkHyperlink* GetHyperlink(AtkHyperlinkImpl* impl) {
+  auto* link = static_cast<QuillockHyperlink*>(g_object_new(quillock_hyperlink_get_type(), nullptr));
+  link->owner = ATK_OBJECT(impl);
+  return ATK_HYPERLINK(link);
+}
+
+void HyperlinkImplInit(gpointer iface, gpointer) {
+  static_cast<AtkHyperlinkImplIface*>(iface)->get_hyperlink = GetHyperlink;
+}
+
+void NoInit(gpointer, gpointer) {}
+
+// --- the types ---
+
+GType RegisterType(GType parent, const char* name, GClassInitFunc classInit, size_t classSize, size_t instanceSize) {
+  GTypeInfo info{};
+  info.class_size = static_cast<guint16>(classSize);
+  info.class_init = classInit;
+  info.instance_size = static_cast<guint16>(instanceSize);
+  return g_type_register_static(parent, name, &info, static_cast<GTypeFlags>(0));
+}
+
+void AddInterface(GType type, GType iface, GInterfaceInitFunc init) {
+  GInterfaceInfo info{init, nullptr, nullptr};
+  g_type_add_interface_static(type, iface, &info);
+}
+
+GType quillock_application_get_type() {
+  static GType type = 0;
+  if (type == 0)
+    type = RegisterType(ATK_TYPE_OBJECT, "QuillockApplication", ApplicationClassInit, sizeof(AtkObjectClass),
+                        sizeof(AtkObject));
+  return type;
+}
+
+GType quillock_object_get_type() {
+  static GType type = 0;
+  if (type == 0) {
+    type = RegisterType(ATK_TYPE_OBJECT, "QuillockObject", ObjectClassInit, sizeof(QuillockObjectClass),
+                        sizeof(QuillockObject));
+    AddInterface(type, ATK_TYPE_COMPONENT, ComponentInit);
+    AddInterface(type, ATK_TYPE_ACTION, ActionInit);
+  }
+  return type;
+}
+
+GType quillock_status_get_type() {
+  static GType type = 0;
+  if (type == 0) {
+    type = RegisterType(quillock_object_get_type(), "QuillockStatus", nullptr, sizeof(QuillockObjectClass),
+                        sizeof(QuillockObject));
+    AddInterface(type, ATK_TYPE_TEXT, TextInit);
+  }
+  return type;
+}
+
+GType quillock_link_get_type() {
+  static GType type = 0;
+  if (type == 0) {
+    type = RegisterType(quillock_object_get_type(), "QuillockLink", nullptr, sizeof(QuillockObjectClass),
+                        sizeof(QuillockObject));
+    AddInterface(type, ATK_TYPE_HYPERLINK_IMPL, HyperlinkImplInit);
+  }
+  return type;
+}
+
+GType quillock_frame_get_type() {
+  static GType type = 0;
+  if (type == 0) {
+    type = RegisterType(quillock_object_get_type(), "QuillockFrame", nullptr, sizeof(QuillockObjectClass),
+                        sizeof(QuillockObject));
+    AddInterface(type, ATK_TYPE_WINDOW, NoInit);
+  }
+  return type;
+}
+
+GType quillock_hyperlink_get_type() {
+  static GType type = 0;
+  if (type == 0)
+    type = RegisterType(ATK_TYPE_HYPERLINK, "QuillockHyperlink", HyperlinkClassInit, sizeof(QuillockHyperlinkClass),
+                        sizeof(QuillockHyperlink));
+  return type;
+}
+
+// --- AtkUtil: the root, and the bridge's listeners on our objects' signals ---
+
+struct Hook {
+  guint Signal;
+  gulong Id;
+};
+std::map<guint, Hook>& Hooks() {
+  static std::map<guint, Hook> hooks;
+  return hooks;
+}
+
+// "Gtk:AtkObject:property-change" hooks the signal of that type; "window:activate"
+// the signal of the window interface. The toolkit's name in front is not looked at.
+guint AddGlobalEventListener(GSignalEmissionHook listener, const gchar* eventType) {
+  gchar** parts = g_strsplit(eventType, ":", 3);
+  const guint n = g_strv_length(parts);
+  GType type = 0;
+  const char* signal = nullptr;
+  if (n == 3) {
+    type = g_type_from_name(parts[1]);
+    signal = parts[2];
+  } else if (n == 2 && g_strcmp0(parts[0], "window") == 0) {
+    type = ATK_TYPE_WINDOW;
+    signal = parts[1];
+  }
+  guint id = 0;
+  if (type != 0) {
+    // A signal is known once its class or interface is.
+    gpointer ref = G_TYPE_IS_INTERFACE(type) ? g_type_default_interface_ref(type) : g_type_class_ref(type);
+    const guint signalId = g_signal_lookup(signal, type);
+    if (signalId != 0) {
+      const gulong hook = g_signal_add_emission_hook(signalId, 0, listener, g_strdup(eventType), g_free);
+      static guint next = 0;
+      id = ++next;
+      Hooks()[id] = {signalId, hook};
+    }
+    if (!G_TYPE_IS_INTERFACE(type)) g_type_class_unref(ref);
+  }
+  g_strfreev(parts);
+  return id;
+}
+
+void RemoveGlobalEventListener(guint id) {
+  auto it = Hooks().find(id);
+  if (it == Hooks().end()) return;
+  g_signal_remove_emission_hook(it->second.Signal, it->second.Id);
+  Hooks().erase(it);
+}
+
+AtkObject* GetRoot() { return adapter != nullptr ? adapter->Root() : nullptr; }
+const gchar* ToolkitName() { return "Quillock"; }
+const gchar* ToolkitVersion() { return "1.0"; }
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) AccessibilityAdapter* QuillockStartAccessibility(
+    AccessibleSource& source, const AccessibilityHost& host, std::string& error) {
+  if (adapter != nullptr) {
+    error = "the adapter runs already";
+    return nullptr;
+  }
+  // The bridge asks ATK's own util class, never a subclass of it.
+  auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
+  util->get_root = GetRoot;
+  util->get_toolkit_name = ToolkitName;
+  util->get_toolkit_version = ToolkitVersion;
+  util->add_global_event_listener = AddGlobalEventListener;
+  util->remove_global_event_listener = RemoveGlobalEventListener;
+  auto* made = new Adapter(source, host);
+  adapter = made;
+  if (!made->Start(error)) {
+    delete made;
+    return nullptr;
+  }
+  return made;
+}

@@ -1,0 +1,193 @@
+#include "toolkit/SdlAccessibility.h"
+
+#include <dbus/dbus.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>  // program_invocation_short_name
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#ifndef QUILLOCK_MODULE_DIR
+#define QUILLOCK_MODULE_DIR "."
+#endif
+
+namespace {
+
+constexpr const char* kModuleName = "quillock-atk.so";
+// How long the session bus may take to say whether accessibility is on.
+constexpr int kBusAnswerMs = 500;
+
+void Say(const std::string& line) {
+  std::fprintf(stderr, "%s: accessibility: %s\n", program_invocation_short_name, line.c_str());
+}
+
+// The session bus's address as the session gives it, never one that would start
+// a bus of its own ("autolaunch:"); empty without a session bus.
+std::string SessionBusAddress() {
+  const char* given = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (given != nullptr && *given != '\0') {
+    const std::string address = given;
+    if (address.rfind("autolaunch:", 0) == 0 || address.rfind("disabled:", 0) == 0) return {};
+    return address;
+  }
+  // The bus a systemd user session keeps at its well-known place.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return {};
+  const std::string socket = std::string(runtime) + "/bus";
+  struct stat st {};
+  if (stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return {};
+  return "unix:path=" + socket;
+}
+
+// The few calls of libdbus that ask the bus one question, loaded only for it
+// (libdbus is no dependency of the game's start-up).
+class BusLibrary {
+ public:
+  BusLibrary() {
+    handle_ = dlopen("libdbus-1.so.3", RTLD_LAZY | RTLD_LOCAL);
+    if (handle_ == nullptr) return;
+    ok_ = Load(errorInit, "dbus_error_init") && Load(errorFree, "dbus_error_free") &&
+          Load(openPrivate, "dbus_connection_open_private") && Load(registerBus, "dbus_bus_register") &&
+          Load(close, "dbus_connection_close") && Load(unref, "dbus_connection_unref") &&
+          Load(hasOwner, "dbus_bus_name_has_owner") && Load(newCall, "dbus_message_new_method_call") &&
+          Load(appendArgs, "dbus_message_append_args") &&
+          Load(sendBlocking, "dbus_connection_send_with_reply_and_block") && Load(messageUnref, "dbus_message_unref") &&
+          Load(iterInit, "dbus_message_iter_init") && Load(iterType, "dbus_message_iter_get_arg_type") &&
+          Load(iterRecurse, "dbus_message_iter_recurse") && Load(iterBasic, "dbus_message_iter_get_basic");
+  }
+  ~BusLibrary() {
+    // libdbus keeps global state once used; it stays loaded, as SDL also keeps it.
+  }
+  BusLibrary(const BusLibrary&) = delete;
+  BusLibrary& operator=(const BusLibrary&) = delete;
+  bool Ok() const { return ok_; }
+
+  void (*errorInit)(DBusError*) = nullptr;
+  void (*errorFree)(DBusError*) = nullptr;
+  DBusConnection* (*openPrivate)(const char*, DBusError*) = nullptr;
+  dbus_bool_t (*registerBus)(DBusConnection*, DBusError*) = nullptr;
+  void (*close)(DBusConnection*) = nullptr;
+  void (*unref)(DBusConnection*) = nullptr;
+  dbus_bool_t (*hasOwner)(DBusConnection*, const char*, DBusError*) = nullptr;
+  DBusMessage* (*newCall)(const char*, const char*, const char*, const char*) = nullptr;
+  dbus_bool_t (*appendArgs)(DBusMessage*, int, ...) = nullptr;
+  DBusMessage* (*sendBlocking)(DBusConnection*, DBusMessage*, int, DBusError*) = nullptr;
+  void (*messageUnref)(DBusMessage*) = nullptr;
+  dbus_bool_t (*iterInit)(DBusMessage*, DBusMessageIter*) = nullptr;
+  int (*iterType)(DBusMessageIter*) = nullptr;
+  void (*iterRecurse)(DBusMessageIter*, DBusMessageIter*) = nullptr;
+  void (*iterBasic)(DBusMessageIter*, void*) = nullptr;
+
+ private:
+  template <class F>
+  bool Load(F& slot, const char* name) {
+    slot = reinterpret_cast<F>(dlsym(handle_, name));
+    return slot != nullptr;
+  }
+  void* handle_ = nullptr;
+  bool ok_ = false;
+};
+
+// One boolean property of the accessibility bus's status; nullopt when it cannot be read.
+std::optional<bool> StatusProperty(BusLibrary& bus, DBusConnection* connection, const char* property) {
+  DBusMessage* call = bus.newCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get");
+  if (call == nullptr) return std::nullopt;
+  const char* interface = "org.a11y.Status";
+  bus.appendArgs(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID);
+  DBusError error;
+  bus.errorInit(&error);
+  DBusMessage* reply = bus.sendBlocking(connection, call, kBusAnswerMs, &error);
+  bus.messageUnref(call);
+  bus.errorFree(&error);
+  if (reply == nullptr) return std::nullopt;
+  std::optional<bool> value;
+  DBusMessageIter outer;
+  DBusMessageIter inner;
+  if (bus.iterInit(reply, &outer) && bus.iterType(&outer) == DBUS_TYPE_VARIANT) {
+    bus.iterRecurse(&outer, &inner);
+    if (bus.iterType(&inner) == DBUS_TYPE_BOOLEAN) {
+      dbus_bool_t on = FALSE;
+      bus.iterBasic(&inner, &on);
+      value = on != FALSE;
+    }
+  }
+  bus.messageUnref(reply);
+  return value;
+}
+
+// Whether the session's accessibility bus says that accessibility, or a screen
+// reader, is on. The bus's launcher is only asked if it runs already: asking it
+// would start it.
+bool BusSaysOn(const std::string& address) {
+  BusLibrary bus;
+  if (!bus.Ok()) return false;
+  DBusError error;
+  bus.errorInit(&error);
+  DBusConnection* connection = bus.openPrivate(address.c_str(), &error);
+  bool on = false;
+  if (connection != nullptr) {
+    if (bus.registerBus(connection, &error) && bus.hasOwner(connection, "org.a11y.Bus", &error)) {
+      on = StatusProperty(bus, connection, "IsEnabled").value_or(false) ||
+           StatusProperty(bus, connection, "ScreenReaderEnabled").value_or(false);
+    }
+    bus.close(connection);
+    bus.unref(connection);
+  }
+  bus.errorFree(&error);
+  return on;
+}
+
+// The folder of the running program.
+std::string ProgramFolder() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return {};
+  path.resize(static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::unique_ptr<AccessibilityAdapter> StartAccessibility(AccessibleSource& source, const AccessibilityHost& host) {
+  const char* asked = std::getenv("QUILLOCK_ACCESSIBILITY");
+  const std::string wish = asked != nullptr ? asked : "";
+  if (wish == "0") return nullptr;
+  const bool forced = wish == "1";
+  const std::string address = SessionBusAddress();
+  if (address.empty()) {
+    if (forced) Say("no session bus (DBUS_SESSION_BUS_ADDRESS is not set), so no screen reader can reach the game");
+    return nullptr;
+  }
+  if (!forced && !BusSaysOn(address)) return nullptr;
+
+  // Beside the program in a build, in the package's library folder once installed.
+  const std::string folder = ProgramFolder();
+  void* module = nullptr;
+  std::string tried;
+  for (const std::string& dir : {folder, folder + "/" QUILLOCK_MODULE_DIR}) {
+    if (dir.empty() || dir[0] != '/') continue;
+    const std::string path = dir + "/" + kModuleName;
+    if (access(path.c_str(), R_OK) != 0) continue;
+    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module != nullptr) break;
+    tried = dlerror();
+  }
+  if (module == nullptr) {
+    Say(tried.empty() ? std::string("the module ") + kModuleName + " is not installed" : tried);
+    return nullptr;
+  }
+  auto start = reinterpret_cast<StartAccessibilityFunction>(dlsym(module, QUILLOCK_START_ACCESSIBILITY));
+  std::string error;
+  AccessibilityAdapter* adapter = start != nullptr ? start(source, host, error) : nullptr;
+  if (adapter == nullptr) {
+    Say(start == nullptr ? std::string(kModuleName) + " has no entry point" : error);
+    return nullptr;
+  }
+  // The module stays loaded: GLib and its types cannot be unloaded.
+  return std::unique_ptr<AccessibilityAdapter>(adapter);
+}

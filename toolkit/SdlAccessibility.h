@@ -1,0 +1,44 @@
+// Screen readers for the real window: the adapter that publishes a window's
+// accessible objects on the desktop's accessibility bus lives in a module of its
+// own (quillock-atk.so, with ATK, its bridge and GLib), loaded only when the bus
+// says that accessibility is on or QUILLOCK_ACCESSIBILITY=1 asks for it. Nobody
+// listening, the game loads none of it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "toolkit/Accessible.h"
+
+// What the adapter needs of the window it describes.
+struct AccessibilityHost {
+  // The window's client area on the screen: its top-left corner, in the desktop's
+  // pixels, and the desktop's pixels to one layout unit.
+  std::function<TPoint()> WindowOrigin;
+  int Scale = 1;
+  // Queues action `action` of object `id` as a message of the window.
+  std::function<void(int id, int action)> Act;
+};
+
+class AccessibilityAdapter {
+ public:
+  virtual ~AccessibilityAdapter() = default;
+  // Answers what the accessibility bus has sent and sends what is queued, without
+  // waiting.
+  virtual void Iterate() = 0;
+  // The window took the keyboard, or lost it.
+  virtual void Activated(bool active) = 0;
+};
+
+// The module's one entry point: an adapter listening to the source, or nullptr
+// with the reason in error.
+using StartAccessibilityFunction = AccessibilityAdapter* (*)(AccessibleSource& source, const AccessibilityHost& host,
+                                                             std::string& error);
+#define QUILLOCK_START_ACCESSIBILITY "QuillockStartAccessibility"
+
+// Starts the adapter if QUILLOCK_ACCESSIBILITY is 1, or unless it is 0, if the
+// session's accessibility bus says that accessibility or a screen reader is on.
+// Without a session bus nothing is tried. When it was asked for and cannot start,
+// one line on standard error says why, and the game plays on without it.
+std::unique_ptr<AccessibilityAdapter> StartAccessibility(AccessibleSource& source, const AccessibilityHost& host);
