@@ -30,7 +30,7 @@ void Say(const std::string& line) {
 std::string SessionBusAddress() {
   const char* given = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (given != nullptr && *given != '\0') {
-    const std::string address = given;
+    std::string address = given;
     if (address.rfind("autolaunch:", 0) == 0 || address.rfind("disabled:", 0) == 0) return {};
     return address;
   }
