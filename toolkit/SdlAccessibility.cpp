@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/SdlSessionBus.h"
+
 #ifndef QUILLOCK_MODULE_DIR
 #define QUILLOCK_MODULE_DIR "."
 #endif
@@ -28,6 +30,7 @@ void Say(const std::string& line) {
 // The session bus's address as the session gives it, never one that would start
 // a bus of its own ("autolaunch:"); empty without a session bus.
 std::string SessionBusAddress() {
+  if (!SessionBusExists()) return {};
   const char* given = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (given != nullptr && *given != '\0') {
     std::string address = given;
