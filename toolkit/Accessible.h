@@ -49,6 +49,8 @@ class AccessibleListener {
  public:
   virtual ~AccessibleListener() = default;
   virtual void Changed(const AccessibleNode& before, const AccessibleNode& after) = 0;
+  // The objects are gone with their window: nothing may be read of them any more.
+  virtual void SourceGone() {}
 };
 
 // A window's objects as an adapter reads them.

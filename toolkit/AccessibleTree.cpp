@@ -38,6 +38,10 @@ void TAccessibleStatus::SetText(const std::string& text) {
   if (TCustomForm* form = OwnerForm()) form->AccessibleChanged();
 }
 
+TAccessibleTree::~TAccessibleTree() {
+  if (listener_ != nullptr) listener_->SourceGone();
+}
+
 std::vector<const TComponent*> TAccessibleTree::Order() const {
   if (!form_.AccessibleOrder.empty()) return form_.AccessibleOrder;
   // The controls with a role, in layout order, depth first.

@@ -31,6 +31,9 @@ class TAccessibleTree : public AccessibleSource {
  public:
   // The frame's children follow the form's AccessibleOrder, their ids from 1.
   explicit TAccessibleTree(TForm& form) : form_(form) {}
+  ~TAccessibleTree() override;
+  TAccessibleTree(const TAccessibleTree&) = delete;
+  TAccessibleTree& operator=(const TAccessibleTree&) = delete;
 
   std::optional<AccessibleNode> Node(int id) const override;
   bool CanDoAction(int id, int action) const override;

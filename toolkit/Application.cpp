@@ -14,8 +14,8 @@ TApplication::TApplication() : TComponent(nullptr) {
 }
 
 TApplication::~TApplication() {
-  // The accessible objects stop being read before the window they describe goes.
-  if (shown_) platform_->PublishAccessible(nullptr);
+  // The accessible objects go before the window they describe; their listener is
+  // told, whether the platform goes before the application or after it.
   accessibility_.reset();
   // The forms, with their timers, go before the application's own bookkeeping.
   DestroyComponents();

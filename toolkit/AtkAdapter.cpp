@@ -64,7 +64,7 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
   Adapter(AccessibleSource& source, const AccessibilityHost& host) : source_(source), host_(host) {}
 
   ~Adapter() override {
-    source_.Listen(nullptr);
+    if (alive_) source_.Listen(nullptr);
     atk_bridge_adaptor_cleanup();
     for (auto& [id, object] : objects_) g_object_unref(object);
     DropGone();
@@ -108,16 +108,18 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
   }
 
   AtkObject* Root() const { return root_; }
-  AccessibleSource& Source() { return source_; }
   const AccessibilityHost& Host() const { return host_; }
 
-  std::optional<AccessibleNode> Node(int id) const { return source_.Node(id); }
+  std::optional<AccessibleNode> Node(int id) const { return alive_ ? source_.Node(id) : std::nullopt; }
+  bool CanDoAction(int id, int action) const { return alive_ && source_.CanDoAction(id, action); }
+
+  void SourceGone() override { alive_ = false; }
 
   // The ATK object of an id, made when first asked for.
   AtkObject* Object(int id) {
     auto it = objects_.find(id);
     if (it != objects_.end()) return ATK_OBJECT(it->second);
-    std::optional<AccessibleNode> node = source_.Node(id);
+    std::optional<AccessibleNode> node = Node(id);
     if (!node) return nullptr;
     GType type = quillock_object_get_type();
     if (node->Role == AccessibleRole::Status) type = quillock_status_get_type();
@@ -191,7 +193,7 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
   AtkObject* ParentOf(int id) {
     if (id == 0) return root_;
     for (const auto& [candidate, object] : objects_) {
-      std::optional<AccessibleNode> node = source_.Node(candidate);
+      std::optional<AccessibleNode> node = Node(candidate);
       if (!node) continue;
       for (int child : node->Children)
         if (child == id) return ATK_OBJECT(object);
@@ -201,7 +203,7 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
     while (!todo.empty()) {
       const int at = todo.back();
       todo.pop_back();
-      std::optional<AccessibleNode> node = source_.Node(at);
+      std::optional<AccessibleNode> node = Node(at);
       if (!node) continue;
       for (int child : node->Children) {
         if (child == id) return Object(at);
@@ -230,6 +232,8 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
   }
 
   AccessibleSource& source_;
+  // Until the window's objects are gone.
+  bool alive_ = true;
   AccessibilityHost host_;
   AtkObject* root_ = nullptr;
   std::map<int, QuillockObject*> objects_;
@@ -346,7 +350,7 @@ const gchar* ActionName(AtkAction* action, gint i) {
 }
 
 gboolean DoAction(AtkAction* action, gint i) {
-  if (adapter == nullptr || !adapter->Source().CanDoAction(IdOf(action), i)) return FALSE;
+  if (adapter == nullptr || !adapter->CanDoAction(IdOf(action), i)) return FALSE;
   // Done as a message of the window, as a click is, once the bus's call returns.
   if (adapter->Host().Act) adapter->Host().Act(IdOf(action), i);
   return TRUE;
