@@ -9,8 +9,11 @@ void TMainForm::ShortcutKey(TKey key, TShiftState shift) {
   if (key == TKey::Digit2) button = valtva;
   if (key == TKey::Digit3) button = valtre;
   // Only what is offered: nothing in the computer's pause, nor a take of more
-  // sticks than are left.
-  if (button != nullptr && button->CanFocus()) button->Click();
+  // sticks than are left. The button takes the focus too, so that Space or Enter
+  // next takes again from the cards rather than press what had the focus.
+  if (button == nullptr || !button->CanFocus()) return;
+  button->SetFocus();
+  button->Click();
 }
 
 void TMainForm::KeepChoiceFocus() {

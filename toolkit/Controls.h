@@ -135,7 +135,8 @@ class TControl : public TComponent {
     std::string Name;  // empty: the control's caption
     std::string Description;
     // The picture the player sees and clicks for this control, when the control
-    // itself lies out of view: its place and whether it shows are the control's.
+    // itself lies out of view: its place and whether it shows are the control's,
+    // and the keyboard focus is marked on it.
     const TControl* StandIn = nullptr;
   };
   const AccessibleInfo& Accessible() const { return accessible_; }

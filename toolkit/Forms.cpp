@@ -186,7 +186,53 @@ Surface TForm::RenderAll() {
 
 void TForm::Paint(TCanvas& canvas) {
   TWinControl::Paint(canvas);
+  if (focusMark_) PaintFocusMark(canvas);
   if (popup_ != nullptr) popup_->Paint(canvas);
+}
+
+// --- the focus mark ---
+
+namespace {
+
+// The mark: a ring of black, yellow and black, set in from the picture's edge.
+constexpr int kMarkInset = 2;
+constexpr int kMarkEdge = 1;
+constexpr int kMarkBand = 3;
+constexpr TColor kMarkColor = RGB(255, 214, 0);
+
+// Fills the ring between r and r set in by width.
+void Ring(TCanvas& canvas, TRect r, int width, TColor color) {
+  canvas.FillRect({r.Left, r.Top, r.Right, r.Top + width}, color);
+  canvas.FillRect({r.Left, r.Bottom - width, r.Right, r.Bottom}, color);
+  canvas.FillRect({r.Left, r.Top + width, r.Left + width, r.Bottom - width}, color);
+  canvas.FillRect({r.Right - width, r.Top + width, r.Right, r.Bottom - width}, color);
+}
+
+TRect Inset(TRect r, int by) { return {r.Left + by, r.Top + by, r.Right - by, r.Bottom - by}; }
+
+}  // namespace
+
+TRect TForm::FocusMarkRect(const TWinControl* c) const {
+  const TControl* seen = c != nullptr ? c->Accessible().StandIn : nullptr;
+  if (seen == nullptr || !seen->Showing()) return {};
+  return seen->VisibleWindowRect();
+}
+
+void TForm::SetFocusMark(bool shown) {
+  if (shown == focusMark_) return;
+  focusMark_ = shown;
+  InvalidateWindowRect(FocusMarkRect(active_));
+}
+
+void TForm::PaintFocusMark(TCanvas& canvas) const {
+  const TRect r = FocusMarkRect(active_);
+  if (r.Width() <= 2 * (kMarkInset + 2 * kMarkEdge + kMarkBand) ||
+      r.Height() <= 2 * (kMarkInset + 2 * kMarkEdge + kMarkBand))
+    return;
+  const TRect outer = Inset(r, kMarkInset);
+  Ring(canvas, outer, kMarkEdge, clBlack);
+  Ring(canvas, Inset(outer, kMarkEdge), kMarkBand, kMarkColor);
+  Ring(canvas, Inset(outer, kMarkEdge + kMarkBand), kMarkEdge, clBlack);
 }
 
 void TForm::DescribeAccessible(AccessibleNode& node) const {
@@ -276,6 +322,8 @@ void TForm::HandleMouseMove(int x, int y, TShiftState shift) {
 }
 
 void TForm::HandleMouseDown(TMouseButton button, int x, int y, TShiftState shift, int64_t timeMs) {
+  // The pointer is back: the focus is no longer marked.
+  SetFocusMark(false);
   if (popup_ != nullptr) {
     // A press on the menu is taken on release; one elsewhere closes it and goes no further.
     if (popup_->ItemAt(x, y) < 0) {
@@ -362,6 +410,10 @@ void TForm::SetActiveControl(TWinControl* c) {
   AccessibleChanged();
   if (old != nullptr) old->Invalidate();
   if (c != nullptr) c->Invalidate();
+  if (focusMark_) {
+    InvalidateWindowRect(FocusMarkRect(old));
+    InvalidateWindowRect(FocusMarkRect(c));
+  }
 }
 
 void TForm::Activate() {
@@ -379,6 +431,8 @@ void TForm::HandleKey(TKey key, TShiftState shift, bool repeat) {
   // first.
   const bool moves =
       key == TKey::Tab || key == TKey::Left || key == TKey::Right || key == TKey::Up || key == TKey::Down;
+  // The player steers by the keys: show where the focus is.
+  if (moves || key == TKey::Digit1 || key == TKey::Digit2 || key == TKey::Digit3) SetFocusMark(true);
   if (!moves && active_ != nullptr && active_->CanFocus() && active_->KeyDown(key, shift, repeat)) return;
   switch (key) {
     case TKey::Tab: {

@@ -102,6 +102,12 @@ class TForm : public TCustomForm, public LayoutBinding {
   void SetActiveControl(TWinControl* c) override;
   // Visible, enabled tab stops in depth-first TabOrder.
   std::vector<TWinControl*> TabStops() const;
+  // Whether the focus is marked on the picture that stands for the focused control
+  // (its accessible stand-in): from the player's first Tab, arrow or digit until
+  // the next press of a mouse button, so that pointer-only play shows none.
+  bool FocusMarkShown() const { return focusMark_; }
+  // Where the mark is drawn for that control; empty when it has no stand-in that shows.
+  TRect FocusMarkRect(const TWinControl* c) const;
 
   // --- popup menu ---
   void ShowPopup(TPopupMenu* menu, int x, int y) override;
@@ -189,6 +195,9 @@ class TForm : public TCustomForm, public LayoutBinding {
   TWinControl* lastPressWindow_ = nullptr;
   TCursor cursor_ = crDefault;
   TWinControl* active_ = nullptr;
+  void SetFocusMark(bool shown);
+  void PaintFocusMark(TCanvas& canvas) const;
+  bool focusMark_ = false;
 
   TPopupMenu* popup_ = nullptr;
   bool swallowRelease_ = false;
