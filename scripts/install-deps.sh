@@ -37,7 +37,7 @@ test=(
   # the D-Bus session bus test: what starts a bus where there is none
   dbus-x11
   # the game on an accessibility bus, read as a screen reader reads it
-  dbus at-spi2-core python3-pyatspi
+  dbus at-spi2-core python3-pyatspi orca
   # the package and its checks
   dpkg-dev file lintian desktop-file-utils appstream man-db
 )

@@ -6,6 +6,7 @@
 #include <atk/atk.h>
 #include <glib-object.h>
 #include <glib.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <map>
@@ -32,6 +33,7 @@ struct QuillockObjectClass {
 };
 
 GType quillock_application_get_type();
+GType quillock_notice_get_type();
 GType quillock_object_get_type();
 GType quillock_status_get_type();
 GType quillock_link_get_type();
@@ -68,6 +70,7 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
     atk_bridge_adaptor_cleanup();
     for (auto& [id, object] : objects_) g_object_unref(object);
     DropGone();
+    if (notice_ != nullptr) g_object_unref(notice_);
     if (root_ != nullptr) g_object_unref(root_);
     adapter = nullptr;
   }
@@ -101,6 +104,31 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
     for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
     DropGone();
+  }
+
+  void Wait(int displayFd, int timeoutMs) override {
+    GMainContext* context = g_main_context_default();
+    if (!g_main_context_acquire(context)) return;
+    gint priority = 0;
+    g_main_context_prepare(context, &priority);
+    gint glibTimeout = -1;
+    std::vector<GPollFD> fds(8);
+    gint n = 0;
+    while ((n = g_main_context_query(context, priority, &glibTimeout, fds.data(), static_cast<gint>(fds.size()))) >
+           static_cast<gint>(fds.size()))
+      fds.resize(static_cast<size_t>(n));
+    fds.resize(static_cast<size_t>(n));
+    // GLib's event bits are poll's.
+    std::vector<pollfd> polls;
+    for (const GPollFD& fd : fds) polls.push_back({fd.fd, static_cast<short>(fd.events), 0});
+    polls.push_back({displayFd, POLLIN, 0});
+    int timeout = timeoutMs;
+    if (glibTimeout >= 0 && (timeout < 0 || glibTimeout < timeout)) timeout = glibTimeout;
+    poll(polls.data(), polls.size(), timeout);
+    for (size_t i = 0; i < fds.size(); ++i) fds[i].revents = static_cast<gushort>(polls[i].revents);
+    if (g_main_context_check(context, priority, fds.data(), n)) g_main_context_dispatch(context);
+    g_main_context_release(context);
+    Iterate();
   }
 
   void Activated(bool active) override {
@@ -160,6 +188,13 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
       if (removed > 0) g_signal_emit_by_name(object, "text-remove", 0, static_cast<gint>(removed), before.Text.c_str());
       if (inserted > 0)
         g_signal_emit_by_name(object, "text-insert", 0, static_cast<gint>(inserted), after.Text.c_str());
+      // Screen readers speak a notification as it shows, wherever the focus is:
+      // the status's notice shows with each new text.
+      if (after.Role == AccessibleRole::Status) {
+        AtkObject* notice = Notice(object);
+        atk_object_set_name(notice, after.Text.c_str());
+        atk_object_notify_state_change(notice, ATK_STATE_SHOWING, TRUE);
+      }
     }
     for (const auto& [state, atkState] : kStates) {
       if ((before.States & state) == (after.States & state)) continue;
@@ -176,6 +211,18 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
       g_signal_emit_by_name(object, "bounds-changed", &r);
     }
     if (before.Children != after.Children) TellChildren(object, before.Children, after.Children);
+  }
+
+  // The status's one child: a notification that says its text.
+  AtkObject* Notice(AtkObject* status) {
+    if (notice_ == nullptr) {
+      notice_ = ATK_OBJECT(g_object_new(quillock_notice_get_type(), nullptr));
+      atk_object_set_role(notice_, ATK_ROLE_NOTIFICATION);
+      atk_object_set_parent(notice_, status);
+      std::optional<AccessibleNode> node = Node(IdOf(status));
+      atk_object_set_name(notice_, node ? node->Text.c_str() : "");
+    }
+    return notice_;
   }
 
   AtkRectangle Rectangle(const TRect& extents, AtkCoordType type) const {
@@ -238,6 +285,7 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
   AtkObject* root_ = nullptr;
   std::map<int, QuillockObject*> objects_;
   std::map<int, QuillockObject*> gone_;
+  AtkObject* notice_ = nullptr;
 };
 
 std::optional<AccessibleNode> NodeOf(gpointer object) {
@@ -364,6 +412,36 @@ void ActionInit(gpointer iface, gpointer) {
   action->do_action = DoAction;
 }
 
+// --- the status: its text, and the notice that says it ---
+
+gint StatusNChildren(AtkObject*) { return 1; }
+
+AtkObject* StatusRefChild(AtkObject* status, gint i) {
+  if (adapter == nullptr || i != 0) return nullptr;
+  return ATK_OBJECT(g_object_ref(adapter->Notice(status)));
+}
+
+void StatusClassInit(gpointer klass, gpointer) {
+  auto* atk = ATK_OBJECT_CLASS(klass);
+  atk->get_n_children = StatusNChildren;
+  atk->ref_child = StatusRefChild;
+}
+
+AtkStateSet* NoticeStateSet(AtkObject*) {
+  AtkStateSet* set = atk_state_set_new();
+  for (AtkStateType state : {ATK_STATE_SHOWING, ATK_STATE_VISIBLE, ATK_STATE_ENABLED})
+    atk_state_set_add_state(set, state);
+  return set;
+}
+
+gint NoticeIndexInParent(AtkObject*) { return 0; }
+
+void NoticeClassInit(gpointer klass, gpointer) {
+  auto* atk = ATK_OBJECT_CLASS(klass);
+  atk->ref_state_set = NoticeStateSet;
+  atk->get_index_in_parent = NoticeIndexInParent;
+}
+
 // --- AtkText, for the status ---
 
 std::string TextOf(gpointer text) {
@@ -479,6 +557,13 @@ GType quillock_application_get_type() {
   return type;
 }
 
+GType quillock_notice_get_type() {
+  static GType type = 0;
+  if (type == 0)
+    type = RegisterType(ATK_TYPE_OBJECT, "QuillockNotice", NoticeClassInit, sizeof(AtkObjectClass), sizeof(AtkObject));
+  return type;
+}
+
 GType quillock_object_get_type() {
   static GType type = 0;
   if (type == 0) {
@@ -493,7 +578,7 @@ GType quillock_object_get_type() {
 GType quillock_status_get_type() {
   static GType type = 0;
   if (type == 0) {
-    type = RegisterType(quillock_object_get_type(), "QuillockStatus", nullptr, sizeof(QuillockObjectClass),
+    type = RegisterType(quillock_object_get_type(), "QuillockStatus", StatusClassInit, sizeof(QuillockObjectClass),
                         sizeof(QuillockObject));
     AddInterface(type, ATK_TYPE_TEXT, TextInit);
   }

@@ -1,5 +1,8 @@
 #include "toolkit/SdlAccessibility.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <dbus/dbus.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -155,6 +158,13 @@ std::string ProgramFolder() {
 }
 
 }  // namespace
+
+int DisplayConnectionFd(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+  return ConnectionNumber(info.info.x11.display);
+}
 
 std::unique_ptr<AccessibilityAdapter> StartAccessibility(AccessibleSource& source, const AccessibilityHost& host) {
   const char* asked = std::getenv("QUILLOCK_ACCESSIBILITY");

@@ -27,6 +27,11 @@ class AccessibilityAdapter {
   // Answers what the accessibility bus has sent and sends what is queued, without
   // waiting.
   virtual void Iterate() = 0;
+  // Sleeps until the bus or the display's connection (its file descriptor) has
+  // something to read, or for timeoutMs (never longer; -1 without limit), then
+  // answers the bus: a screen reader's question is answered at once, however long
+  // the game would sleep.
+  virtual void Wait(int displayFd, int timeoutMs) = 0;
   // The window took the keyboard, or lost it.
   virtual void Activated(bool active) = 0;
 };
@@ -42,3 +47,10 @@ using StartAccessibilityFunction = AccessibilityAdapter* (*)(AccessibleSource& s
 // Without a session bus nothing is tried. When it was asked for and cannot start,
 // one line on standard error says why, and the game plays on without it.
 std::unique_ptr<AccessibilityAdapter> StartAccessibility(AccessibleSource& source, const AccessibilityHost& host);
+
+struct SDL_Window;
+// The file descriptor of the window's X11 connection, to wait on beside the bus;
+// -1 elsewhere (Wayland), where the loop then wakes at least every
+// kAccessibilityWakeMs to answer the bus.
+int DisplayConnectionFd(SDL_Window* window);
+constexpr int kAccessibilityWakeMs = 50;

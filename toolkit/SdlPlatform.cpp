@@ -28,10 +28,6 @@
 
 namespace {
 
-// While a screen reader is served, the longest the loop sleeps before it answers
-// the accessibility bus (the game's own timers wake it sooner).
-constexpr int kAccessibilityWaitMs = 100;
-
 // How long a clipboard manager may take to save what was copied, at exit.
 constexpr int kClipboardHandOverMs = 1000;
 
@@ -70,12 +66,23 @@ class SdlPlatform : public Platform {
       if (std::optional<PlatformEvent> action = ServeAccessibility()) return action;
       SDL_Event e;
       int got = 0;
-      if (deadlineMs < 0 && !accessibility_) {
+      if (accessibility_ && displayFd_ >= 0) {
+        // A screen reader listens: sleep on the display's connection and the bus
+        // together, so that both are answered at once.
+        SDL_PumpEvents();
+        got = SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (got == 0) {
+          const int64_t left = deadlineMs < 0 ? -1 : deadlineMs - NowMs();
+          if (deadlineMs >= 0 && left <= 0) return std::nullopt;
+          accessibility_->Wait(displayFd_, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
+          continue;
+        }
+      } else if (deadlineMs < 0 && !accessibility_) {
         got = SDL_WaitEvent(&e);
       } else {
-        int64_t left = deadlineMs < 0 ? kAccessibilityWaitMs : deadlineMs - NowMs();
+        int64_t left = deadlineMs < 0 ? kAccessibilityWakeMs : deadlineMs - NowMs();
         if (left <= 0) return std::nullopt;
-        if (accessibility_) left = std::min<int64_t>(left, kAccessibilityWaitMs);
+        if (accessibility_) left = std::min<int64_t>(left, kAccessibilityWakeMs);
         got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
       }
       if (got == 0) {
@@ -316,6 +323,7 @@ class SdlPlatform : public Platform {
         actions_.push_back(ev);
       };
       accessibility_ = StartAccessibility(*accessibleSource_, host);
+      if (accessibility_) displayFd_ = DisplayConnectionFd(window_);
     }
     if (!accessibility_) return std::nullopt;
     if (actions_.empty()) accessibility_->Iterate();
@@ -458,6 +466,7 @@ class SdlPlatform : public Platform {
   AccessibleSource* accessibleSource_ = nullptr;
   bool accessibilityTried_ = false;
   std::unique_ptr<AccessibilityAdapter> accessibility_;
+  int displayFd_ = -1;
   // Actions a screen reader asked for, waiting to be handled as messages.
   std::vector<PlatformEvent> actions_;
 };

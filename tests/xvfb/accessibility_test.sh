@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game and screen readers, on a session bus of its own with the accessibility
 # bus running: while no one asks, none of the adapter is loaded; once the bus says a
-# screen reader is on, the game is found on it and plays (accessibility_probe.py);
-# asked for without a session bus, one line says so and the game plays on.
+# screen reader is on, the game is found on it and plays (accessibility_probe.py),
+# and Orca speaks a round of it; asked for without a session bus, one line says so
+# and the game plays on.
 # Usage: accessibility_test.sh PROGRAM WORKDIR
 set -euo pipefail
 if [[ -z ${QUILLOCK_TEST_SESSION:-} ]]; then
@@ -51,6 +52,34 @@ xdotool windowfocus --sync "$id"
 [[ $(loaded "$program_pid") == *quillock-atk.so* ]] || fail "the game is on the bus without its adapter?"
 program_stop "game with a screen reader"
 [[ ! -s "$work/err.txt" ]] || fail "with a screen reader the game wrote: $(cat "$work/err.txt")"
+
+# The desktop's screen reader itself: a round that Orca speaks, from its debug log
+# (which Orca writes out as it ends).
+command -v orca >/dev/null || fail "orca is not installed (scripts/install-deps.sh installs it)"
+mkdir -p "$work/orca-home"
+HOME=$work/orca-home orca --replace --debug-file="$work/orca.log" >"$work/orca.out" 2>&1 &
+orca_pid=$!
+helper_pids+=($orca_pid)
+sleep 3
+program_start "$program"
+id=$(window_wait Quillock)
+xdotool windowfocus --sync "$id"
+sleep 1
+for key in Tab Right 1; do
+  xdotool key "$key"
+  sleep 1
+done
+sleep 3  # the computer's pause
+program_stop "game with Orca"
+kill -TERM "$orca_pid"
+wait "$orca_pid" 2>/dev/null || true
+# Each line: SPEECH OUTPUT: 'the words'{voice}
+said=$(sed -n "s/^.*SPEECH OUTPUT: '\(.*\)'\({.*}\)\{0,1\}$/\1/p" "$work/orca.log")
+echo "orca said: $(tr '\n' '|' <<<"$said")"
+for line in "Take 1 stick push button." "Take 2 sticks push button." "You take 1. 6 sticks left. The computer's move." \
+  "The computer takes 1. 5 sticks left. Your move."; do
+  grep -qxF "$line" <<<"$said" || fail "Orca did not say \"$line\"; it said: $(tr '\n' '|' <<<"$said")"
+done
 
 # Asked for without a session bus: one line, and the window all the same.
 env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR QUILLOCK_ACCESSIBILITY=1 "$program" >"$work/out.txt" 2>"$work/err.txt" &
