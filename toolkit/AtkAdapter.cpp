@@ -120,6 +120,7 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
     fds.resize(static_cast<size_t>(n));
     // GLib's event bits are poll's.
     std::vector<pollfd> polls;
+    polls.reserve(fds.size() + 1);
     for (const GPollFD& fd : fds) polls.push_back({fd.fd, static_cast<short>(fd.events), 0});
     polls.push_back({displayFd, POLLIN, 0});
     int timeout = timeoutMs;
