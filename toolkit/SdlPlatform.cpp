@@ -307,7 +307,7 @@ class SdlPlatform : public Platform {
     if (!accessibilityTried_ && accessibleSource_ != nullptr && holdsFrame_) {
       accessibilityTried_ = true;
       AccessibilityHost host;
-      host.Scale = wayland_ && outputScaled_ ? 1 : scale_;
+      host.Scale = wayland_ ? 1 : scale_;
       host.WindowOrigin = [this] {
         int x = 0;
         int y = 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The install folders of one build folder as its layout is turned on and off
-# (-DQUILLOCK_DEB_LAYOUT), and the package's strip step finding the program in
-# each: the folders a layout set by default follow the option, the ones the
+# (-DQUILLOCK_DEB_LAYOUT), and the package's strip step finding the program and
+# the screen readers' module in each: the folders a layout set by default follow the option, the ones the
 # builder chose stay. Configures a scratch build folder; builds nothing.
 # Usage: tests/install/layout_test.sh SOURCE_DIR WORKDIR
 set -euo pipefail
@@ -38,6 +38,11 @@ expect() {
   rm -rf "$stage"
   mkdir -p "$stage$prefix/$bindir"
   cp "$(type -P true)" "$stage$prefix/$bindir/quillock"
+  local module
+  module=$(sed -n 's/^set(CPACK_QUILLOCK_MODULE "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+  [[ -n "$module" ]] || fail "$what: the package names no screen readers' module"
+  mkdir -p "$(dirname "$stage$prefix/$module")"
+  cp "$(type -P true)" "$stage$prefix/$module"
   cat >"$work/strip.cmake" <<CMAKE
 include("$build/CPackConfig.cmake")
 set(CPACK_TEMPORARY_INSTALL_DIRECTORY "$stage")
