@@ -46,7 +46,9 @@ trap cleanup EXIT
 measure() {
   local name=$1 desktop=$2 scale=$3 run=$work/$1
   mkdir -p "$run"
-  Xvfb -displayfd 3 -screen 0 2600x1800x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
+  # -noreset: else the server starts afresh when xdotool leaves, and drops weston
+  # if it connects just then.
+  Xvfb -displayfd 3 -noreset -screen 0 2600x1800x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
   pids+=($!)
   for _ in $(seq 100); do
     [[ -s $run/display ]] && break
