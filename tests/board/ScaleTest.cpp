@@ -174,6 +174,7 @@ struct Texts {
   Surface Frame;
   TRect Link;
   TRect Hint;
+  TRect Title;
 };
 
 // The board at rest after a take, with the hint line revealed and telling the
@@ -189,15 +190,18 @@ Texts TextsAt(int scale) {
   w.drive.Advance(1000);
   EXPECT_TRUE(MainForm->LabelFusk->Visible());
   EXPECT_GT(MainForm->LabelFusk->Caption().size(), 40U);
-  return {w.drive.Frame(), BoundsOf(*MainForm->UrlLabel1), BoundsOf(*MainForm->LabelFusk)};
+  EXPECT_TRUE(MainForm->Labellev1->Visible());
+  return {w.drive.Frame(), BoundsOf(*MainForm->UrlLabel1), BoundsOf(*MainForm->LabelFusk),
+          BoundsOf(*MainForm->Labellev1)};
 }
 
 }  // namespace
 
-// The letters of the link label, with its underline, and of the hint line stand
-// on the rows they stand on at 1x: the face's ascent and underline, rounded at
-// each height, would put the link's underline a device pixel low (a best shift
-// of 1) and the hint line's letters a device pixel high (-1).
+// The letters of the link label, with its underline, of the hint line and of the
+// level's title stand on the rows they stand on at 1x: the face's ascent and
+// underline, rounded at each height, would put the link's underline a device
+// pixel low (a best shift of 1) and the letters of the other two a device pixel
+// high (-1).
 TEST(ScaleTest, TheLinkAndTheHintLineStandWhereTheyStandAtOnce) {
   const Texts once = TextsAt(1);
   const Texts twice = TextsAt(2);
@@ -205,6 +209,8 @@ TEST(ScaleTest, TheLinkAndTheHintLineStandWhereTheyStandAtOnce) {
   ASSERT_EQ(twice.Hint, once.Hint);
   EXPECT_EQ(BestRowShift(once.Frame, twice.Frame, once.Link), 0);
   EXPECT_EQ(BestRowShift(once.Frame, twice.Frame, once.Hint), 0);
+  ASSERT_EQ(twice.Title, once.Title);
+  EXPECT_EQ(BestRowShift(once.Frame, twice.Frame, once.Title), 0);
 }
 
 // A twice-size picture that is left out falls back to its 1x pixels doubled,
