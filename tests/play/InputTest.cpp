@@ -294,8 +294,8 @@ struct DigitCase {
 
 class DigitKeyTest : public InputTest, public ::testing::WithParamInterface<DigitCase> {};
 
-// The keys 1, 2 and 3 press "1", "2" and "3" while they are offered, as a click on
-// the card would; otherwise they do nothing.
+// The keys 1, 2 and 3 press "1", "2" and "3" while those buttons are offered with
+// their cards, whatever lies over the card; otherwise they do nothing.
 TEST_P(DigitKeyTest, TheDigitKeysPickWhatIsOffered) {
   const DigitCase& c = GetParam();
   SCOPED_TRACE(c.what);
@@ -325,6 +325,14 @@ INSTANTIATE_TEST_SUITE_P(
         DigitCase{"3 with Shift, as some layouts need", nullptr, TKey::Digit3, ssShift, {3}},
         DigitCase{"1 with Ctrl", nullptr, TKey::Digit1, ssCtrl, {}},
         DigitCase{"1 in the computer's pause", [](InputTest& t) { t.PickCard(1); }, TKey::Digit1, 0, {}},
+        DigitCase{"2 with the lose picture over card 2",
+                  [](InputTest& t) {
+                    t.ClickRestart();
+                    ASSERT_TRUE(t.Form().Imagelose->Visible());
+                  },
+                  TKey::Digit2,
+                  0,
+                  {2}},
         DigitCase{"3 with two left", twoLeft, TKey::Digit3, 0, {}},
         DigitCase{"2 with two left", twoLeft, TKey::Digit2, 0, {2}},
         DigitCase{"1 with the Copy menu open", [](InputTest& t) { t.RightClick(spot::Link()); }, TKey::Digit1, 0, {}}),
