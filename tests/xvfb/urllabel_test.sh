@@ -47,22 +47,8 @@ EOF_OPENER
 chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
 
-# Becomes the program, with an empty directory over the system's fonts.
-without_fonts() {
-  exec unshare --mount --map-root-user sh -c 'mount -t tmpfs none /usr/share/fonts && exec "$0" "$@"' "$@"
-}
 if [[ "$no_fonts" == --no-fonts ]]; then
-  if ! (without_fonts true) 2>"$work/unshare.txt"; then
-    echo "SKIPPED: no mount namespace to hide the fonts in: $(cat "$work/unshare.txt")"
-    exit 77
-  fi
-  mkdir -p "$work/fontconfig"
-  cat >"$work/fontconfig/fonts.conf" <<EOF_FONTS
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig><cachedir>$work/fontconfig/cache</cachedir></fontconfig>
-EOF_FONTS
-  export FONTCONFIG_FILE="$work/fontconfig/fonts.conf"
+  fonts_hide "$work"
 fi
 
 helper_start clipboard-manager "$manager" "$work/saved.txt"

@@ -250,3 +250,25 @@ weston_find_client() {
   done
   fail "no ${1}x${2} window appeared on weston (see $xvfb_work/weston.png): $(cat "$xvfb_work/err.txt")"
 }
+
+# without_fonts CMD...: becomes CMD, with an empty directory over the system's fonts.
+without_fonts() {
+  exec unshare --mount --map-root-user sh -c 'mount -t tmpfs none /usr/share/fonts && exec "$0" "$@"' "$@"
+}
+
+# fonts_hide WORKDIR: for without_fonts, and fontconfig knowing no face either.
+# Where the system allows no mount namespace, the test is skipped (exit 77) and
+# says why.
+fonts_hide() {
+  if ! (without_fonts true) 2>"$1/unshare.txt"; then
+    echo "SKIPPED: no mount namespace to hide the fonts in: $(cat "$1/unshare.txt")"
+    exit 77
+  fi
+  mkdir -p "$1/fontconfig"
+  cat >"$1/fontconfig/fonts.conf" <<EOF_FONTS
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><cachedir>$1/fontconfig/cache</cachedir></fontconfig>
+EOF_FONTS
+  export FONTCONFIG_FILE="$1/fontconfig/fonts.conf"
+}
