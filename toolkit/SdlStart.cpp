@@ -95,11 +95,12 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
 
   // Left to itself SDL falls back to an invisible off-screen "display" and lets
   // the Wayland library complain on stderr; a desktop game wants a desktop. An
-  // explicit SDL_VIDEODRIVER is honoured, unless it names one that shows nothing.
+  // explicit SDL_VIDEODRIVER is honoured where it names desktops only: SDL's other
+  // drivers (dummy, offscreen, evdev, kmsdrm, ...) would run with no window.
   const std::string asked = Trimmed(SDL_getenv("SDL_VIDEODRIVER"));
   std::vector<std::string> drivers = DriverNames(asked);
   for (const std::string& name : drivers) {
-    if (name == "dummy" || name == "offscreen") {
+    if (name != "x11" && name != "wayland") {
       error = "SDL_VIDEODRIVER=" + asked + " shows no window on any desktop; unset it to use X11 or Wayland";
       return nullptr;
     }

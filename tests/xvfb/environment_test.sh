@@ -38,7 +38,10 @@ expect_line "${no_window}no desktop answers at DISPLAY=:4271 or WAYLAND_DISPLAY=
 expect_line "${no_window}WAYLAND_DISPLAY=quillock-nowhere cannot be found: XDG_RUNTIME_DIR is not set" \
   WAYLAND_DISPLAY=quillock-nowhere
 expect_line "${no_window}no desktop answers at DISPLAY \(unset\) with SDL_VIDEODRIVER=x11 .*" SDL_VIDEODRIVER=x11
-for driver in dummy offscreen Offscreen x11,dummy; do
+# Every driver of SDL 2 but x11 and wayland shows no window on a desktop (evdev
+# and kmsdrm run for ever without one), nor does a name SDL does not know.
+for driver in dummy offscreen Offscreen x11,dummy evdev evdev,x11 KMSDRM kmsdrm directfb vivante rpi \
+  emscripten android windows winrt cocoa uikit haiku nacl os2 qnx riscos ngage n3ds vita psp ps2 x12; do
   expect_line "${no_window}SDL_VIDEODRIVER=$driver shows no window on any desktop; unset it to use X11 or Wayland" \
     DISPLAY=:4271 SDL_VIDEODRIVER=$driver
 done
