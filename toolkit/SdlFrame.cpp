@@ -35,7 +35,7 @@ bool WindowManagerSupports(Display* display, Atom what) {
 }
 
 // left, right, top, bottom, once the window manager has set them.
-std::optional<std::vector<long>> FrameExtents(Display* display, Window window) {
+std::optional<std::vector<long>> FrameExtentsProperty(Display* display, Window window) {
   Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
   Atom type = None;
   int format = 0;
@@ -63,34 +63,42 @@ SDL_Point CentredCorner(const SDL_Rect& screen, int outerWidth, int outerHeight)
                    screen.y + std::max(0, (screen.h - outerHeight) / 2)};
 }
 
+std::optional<FrameExtents> RequestFrameExtents(SDL_Window* window) {
+  std::optional<X11Window> x = X11Of(window);
+  if (!x) return std::nullopt;
+  Atom request = XInternAtom(x->display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  if (!WindowManagerSupports(x->display, request)) return std::nullopt;
+
+  // Once asked, the answer stays on the window: a second call reads it at once.
+  std::optional<std::vector<long>> extents = FrameExtentsProperty(x->display, x->window);
+  if (!extents) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = x->window;
+    ev.xclient.message_type = request;
+    ev.xclient.format = 32;
+    XSendEvent(x->display, DefaultRootWindow(x->display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &ev);
+    XFlush(x->display);
+    // The answer is a property on our window; reading it leaves SDL's events alone.
+    const Uint64 deadline = SDL_GetTicks64() + 250;
+    while (!(extents = FrameExtentsProperty(x->display, x->window)) && SDL_GetTicks64() < deadline) SDL_Delay(5);
+  }
+  if (!extents) return std::nullopt;
+  return FrameExtents{static_cast<int>((*extents)[0]), static_cast<int>((*extents)[1]), static_cast<int>((*extents)[2]),
+                      static_cast<int>((*extents)[3])};
+}
+
 void CentreFrame(SDL_Window* window, const SDL_Rect& screen) {
   std::optional<X11Window> x = X11Of(window);
   if (!x) return;
-  Atom request = XInternAtom(x->display, "_NET_REQUEST_FRAME_EXTENTS", False);
-  if (!WindowManagerSupports(x->display, request)) return;
-
-  XEvent ev{};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = x->window;
-  ev.xclient.message_type = request;
-  ev.xclient.format = 32;
-  XSendEvent(x->display, DefaultRootWindow(x->display), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-  XFlush(x->display);
-  // The answer is a property on our window; reading it leaves SDL's events alone.
-  std::optional<std::vector<long>> extents;
-  const Uint64 deadline = SDL_GetTicks64() + 250;
-  while (!(extents = FrameExtents(x->display, x->window)) && SDL_GetTicks64() < deadline) SDL_Delay(5);
-  if (!extents) return;
+  const std::optional<FrameExtents> frame = RequestFrameExtents(window);
+  if (!frame) return;
 
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  const long left = (*extents)[0];
-  const long right = (*extents)[1];
-  const long top = (*extents)[2];
-  const long bottom = (*extents)[3];
-  SDL_Point corner =
-      CentredCorner(screen, width + static_cast<int>(left + right), height + static_cast<int>(top + bottom));
+  SDL_Point corner = CentredCorner(screen, width + frame->Left + frame->Right, height + frame->Top + frame->Bottom);
   // The window keeps the default north-west gravity, so the position it asks for
   // is where the window manager puts the frame's top-left corner.
   XMoveWindow(x->display, x->window, corner.x, corner.y);

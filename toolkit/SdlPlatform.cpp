@@ -33,9 +33,10 @@ constexpr int kClipboardHandOverMs = 1000;
 
 class SdlPlatform : public Platform {
  public:
-  SdlPlatform(bool wayland, int scale)
+  SdlPlatform(bool wayland, ScaleChoice scale)
       : wayland_(wayland),
-        scale_(scale),
+        scale_(scale.Scale),
+        scaleChoice_(scale),
         text_(MakeTtfTextEngine([this](const std::string& family) { missingFaces_.push_back(family); })) {}
 
   int Scale() const override { return scale_; }
@@ -119,8 +120,8 @@ class SdlPlatform : public Platform {
     const bool knownScreen = SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0;
     // The window's size in the desktop's units: on Wayland the layout's size, its
     // buffers at the window's scale; on X11 the device pixels of the frame.
-    const int width = wayland_ ? request.ClientWidth : request.ClientWidth * scale_;
-    const int height = wayland_ ? request.ClientHeight : request.ClientHeight * scale_;
+    int width = wayland_ ? request.ClientWidth : request.ClientWidth * scale_;
+    int height = wayland_ ? request.ClientHeight : request.ClientHeight * scale_;
     if (request.Centered && knownScreen) {
       // Until the desktop tells the frame's size the client area is centred; a
       // window larger than the screen keeps its top-left corner on it.
@@ -147,6 +148,22 @@ class SdlPlatform : public Platform {
       if (icon != nullptr) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
+      }
+    }
+    // The desktop's 2 only where the doubled window and its frame fit the work
+    // area (the screen less its panels); else 1, before the window is seen. (On
+    // Wayland the window keeps the layout's size at any scale.)
+    SDL_Rect area{0, 0, 0, 0};
+    if (scale_ == 2 && !wayland_ && SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0 &&
+        WindowScale(scaleChoice_, width, height, RequestFrameExtents(window_).value_or(FrameExtents{}), area.w,
+                    area.h) == 1) {
+      scale_ = 1;
+      width = request.ClientWidth;
+      height = request.ClientHeight;
+      SDL_SetWindowSize(window_, width, height);
+      if (request.Centered && knownScreen) {
+        const SDL_Point corner = CentredCorner(screen, width, height);
+        SDL_SetWindowPosition(window_, corner.x, corner.y);
       }
     }
     if (request.Centered && knownScreen) CentreFrame(window_, screen);
@@ -445,6 +462,7 @@ class SdlPlatform : public Platform {
 
   const bool wayland_;
   int scale_;
+  const ScaleChoice scaleChoice_;
   std::unique_ptr<TextEngine> text_;
   SDL_Window* window_ = nullptr;
   // The window's pixels: SDL's window surface (X11), or our buffers (Wayland).
@@ -473,6 +491,6 @@ class SdlPlatform : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeSdlWindowPlatform(bool wayland, int scale) {
+std::unique_ptr<Platform> MakeSdlWindowPlatform(bool wayland, ScaleChoice scale) {
   return std::make_unique<SdlPlatform>(wayland, scale);
 }

@@ -2,6 +2,8 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cerrno>  // program_invocation_short_name
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -180,8 +182,13 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
   // GDK_SCALE, else Xft.dpi.
   std::optional<int> waylandScale;
   if (onWayland) waylandScale = WaylandOutputScale().value_or(1);
-  const int scale = ChooseScale(Trimmed(SDL_getenv("QUILLOCK_SCALE")), waylandScale, Trimmed(SDL_getenv("GDK_SCALE")),
-                                onWayland ? 0 : XftDpi());
+  const std::string quillockScale = Trimmed(SDL_getenv("QUILLOCK_SCALE"));
+  if (QuillockScaleUnreadable(quillockScale)) {
+    std::fprintf(stderr, "%s: QUILLOCK_SCALE=%s %s\n", program_invocation_short_name, quillockScale.c_str(),
+                 kQuillockScaleAccepted);
+  }
+  const ScaleChoice scale =
+      ChooseScale(quillockScale, waylandScale, Trimmed(SDL_getenv("GDK_SCALE")), onWayland ? 0 : XftDpi());
   try {
     return MakeSdlWindowPlatform(onWayland, scale);
   } catch (const std::exception& ex) {

@@ -321,37 +321,74 @@ TEST(ScaleTest, TheHandCursorFollowsTheDesktopsPointerSize) {
   }
 }
 
-// What the desktop says, and the scale the window takes from it.
-TEST(ScaleTest, TheScaleComesFromTheDesktopUnlessQuillockScaleSaysIt) {
+// What the user and the desktop say, the screen's work area and the window
+// manager's frame, and the scale the window opens at.
+TEST(ScaleTest, TheScaleComesFromTheDesktopUnlessQuillockScaleSaysItAndFitsTheScreen) {
   struct Case {
     const char* quillock;
     std::optional<int> wayland;
     const char* gdk;
     int xftDpi;
+    int areaWidth, areaHeight;  // the work area, in the desktop's pixels
+    FrameExtents frame;
     int scale;
   };
+  const FrameExtents none{};
+  const FrameExtents titleBar{1, 1, 29, 1};  // 1954 x 1354 around the doubled window
   const Case cases[] = {
-      {"", std::nullopt, "", 0, 1},
-      {"", std::nullopt, "", 96, 1},
-      {"", std::nullopt, "", 167, 1},
-      {"", std::nullopt, "", 168, 2},
-      {"", std::nullopt, "", 192, 2},
-      {"", std::nullopt, "2", 96, 2},
-      {"", std::nullopt, "1", 192, 1},
-      {"", std::nullopt, "3", 0, 2},
-      {"", std::nullopt, "x", 192, 2},
-      {"", 2, "", 0, 2},
-      {"", 1, "2", 192, 1},
-      {"", 3, "", 0, 2},
-      {"1", 2, "2", 192, 1},
-      {"2", std::nullopt, "", 96, 2},
-      {"2", 1, "1", 0, 2},
-      {"3", std::nullopt, "", 192, 2},
-      {"0", std::nullopt, "", 96, 1},
-      {"2x", std::nullopt, "1", 0, 1},
+      // what the desktop says, on a screen where the doubled window fits
+      {"", std::nullopt, "", 0, 3840, 2160, titleBar, 1},
+      {"", std::nullopt, "", 96, 3840, 2160, titleBar, 1},
+      {"", std::nullopt, "", 167, 3840, 2160, titleBar, 1},
+      {"", std::nullopt, "", 168, 3840, 2160, titleBar, 2},
+      {"", std::nullopt, "", 192, 3840, 2160, titleBar, 2},
+      {"", std::nullopt, "2", 96, 3840, 2160, titleBar, 2},
+      {"", std::nullopt, "1", 192, 3840, 2160, titleBar, 1},
+      {"", std::nullopt, "3", 0, 3840, 2160, titleBar, 2},
+      {"", std::nullopt, "x", 192, 3840, 2160, titleBar, 2},
+      {"", 2, "", 0, 3840, 2160, titleBar, 2},
+      {"", 1, "2", 192, 3840, 2160, titleBar, 1},
+      {"", 3, "", 0, 3840, 2160, titleBar, 2},
+      // QUILLOCK_SCALE first; 3 and up mean 2, as GDK_SCALE's do; what is not a
+      // scale counts as not said
+      {"1", 2, "2", 192, 3840, 2160, titleBar, 1},
+      {"2", std::nullopt, "", 96, 3840, 2160, titleBar, 2},
+      {"2", 1, "1", 0, 3840, 2160, titleBar, 2},
+      {"3", std::nullopt, "", 0, 3840, 2160, titleBar, 2},
+      {"0", std::nullopt, "", 192, 3840, 2160, titleBar, 2},
+      {"-1", std::nullopt, "", 96, 3840, 2160, titleBar, 1},
+      {"1.5", std::nullopt, "2", 96, 3840, 2160, titleBar, 2},
+      {"2x", std::nullopt, "1", 0, 3840, 2160, titleBar, 1},
+      {"99999999999", std::nullopt, "", 0, 3840, 2160, titleBar, 1},
+      // the desktop's 2 where the doubled window and its frame do not fit
+      {"", std::nullopt, "", 192, 1920, 1080, titleBar, 1},
+      {"", std::nullopt, "2", 0, 1920, 1080, none, 1},
+      {"", std::nullopt, "", 192, 1366, 768, none, 1},
+      {"", std::nullopt, "2", 0, 1024, 768, titleBar, 1},
+      {"", 2, "", 0, 1920, 1080, none, 1},
+      {"", std::nullopt, "", 192, 2560, 1440, titleBar, 2},
+      {"", std::nullopt, "", 192, 2560, 1354, titleBar, 2},  // exactly
+      {"", std::nullopt, "", 192, 2560, 1353, titleBar, 1},
+      {"", std::nullopt, "", 192, 1953, 1600, titleBar, 1},
+      {"", std::nullopt, "", 192, 2560, 1324, none, 2},
+      // what the user asked for stands
+      {"2", std::nullopt, "", 0, 1920, 1080, titleBar, 2},
+      {"2", std::nullopt, "", 0, 1024, 768, none, 2},
+      {"3", std::nullopt, "", 0, 1366, 768, none, 2},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ChooseScale(c.quillock, c.wayland, c.gdk, c.xftDpi), c.scale)
-        << "QUILLOCK_SCALE=" << c.quillock << " wayland=" << c.wayland.value_or(0) << " GDK_SCALE=" << c.gdk
-        << " Xft.dpi=" << c.xftDpi;
+  for (const Case& c : cases) {
+    const int chosen = WindowScale(ChooseScale(c.quillock, c.wayland, c.gdk, c.xftDpi), 1952, 1324, c.frame,
+                                   c.areaWidth, c.areaHeight);
+    EXPECT_EQ(chosen, c.scale) << "QUILLOCK_SCALE=" << c.quillock << " wayland=" << c.wayland.value_or(0)
+                               << " GDK_SCALE=" << c.gdk << " Xft.dpi=" << c.xftDpi << " work area " << c.areaWidth
+                               << " x " << c.areaHeight << " frame " << c.frame.Left << "," << c.frame.Right << ","
+                               << c.frame.Top << "," << c.frame.Bottom;
+  }
+}
+
+// A QUILLOCK_SCALE that is not a whole number from 1 up is told.
+TEST(ScaleTest, AQuillockScaleThatIsNoScaleIsTold) {
+  for (const char* bad : {"garbage", "0", "-1", "1.5", "99999999999", "2x", " 2", "+2"})
+    EXPECT_TRUE(QuillockScaleUnreadable(bad)) << bad;
+  for (const char* good : {"", "1", "2", "3", "12"}) EXPECT_FALSE(QuillockScaleUnreadable(good)) << good;
 }

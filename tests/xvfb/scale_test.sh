@@ -3,7 +3,9 @@
 # client area is 1952 x 1324, a click on card 1 (aimed at twice the layout's
 # point) takes a stick, the computer takes one, and two sticks of the row are
 # gone. Also an Xft.dpi of 192 on the X server asks for 2 unless
-# QUILLOCK_SCALE=1 says otherwise.
+# QUILLOCK_SCALE=1 says otherwise, and only where the doubled window and its
+# frame fit the screen; QUILLOCK_SCALE=2 stands, and a QUILLOCK_SCALE that is no
+# scale is one line that says what it takes.
 # Usage: scale_test.sh PROGRAM WORKDIR LAYOUT_POINTS
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
@@ -63,4 +65,41 @@ window_check_size "$id" 976 662
 program_stop program
 kill "$spy"
 wait "$spy" 2>/dev/null || true
+
+# scale_check WHAT W H [VAR=VALUE...]: the game, with Xft.dpi 192 on the server,
+# opens its client area W x H.
+scale_check() {
+  local what=$1 w=$2 h=$3
+  shift 3
+  env "$@" ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} "$program" >"$work/out.txt" 2>"$work/err.txt" &
+  program_pid=$!
+  local id got
+  id=$(window_wait Quillock)
+  got="$(window_field "$id" Width)x$(window_field "$id" Height)"
+  [[ $got == "${w}x$h" ]] || fail "$what: the client area is $got, expected ${w}x$h"
+  program_stop program
+}
+dpi_server() {
+  xvfb_stop
+  xvfb_start "$work/$1" "$1"
+  xprop -root -spy RESOURCE_MANAGER >/dev/null 2>&1 &
+  helper_pids+=($!)
+  sleep 0.3
+  xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192')"
+}
+
+# 1920 x 1080: the doubled window would not fit; asked for, it is doubled all the same.
+dpi_server 1920x1080
+scale_check "Xft.dpi 192 on 1920x1080" 976 662
+scale_check "QUILLOCK_SCALE=2 on 1920x1080" 1952 1324 QUILLOCK_SCALE=2
+scale_check "QUILLOCK_SCALE=garbage on 1920x1080" 976 662 QUILLOCK_SCALE=garbage
+said='quillock: QUILLOCK_SCALE=garbage is not a scale: it takes 1 for the normal size or 2 for twice the size'
+said+=" (a larger whole number means 2); the desktop's scale is used"
+[[ "$(cat "$work/err.txt")" == "$said" ]] || fail "QUILLOCK_SCALE=garbage was told as:"$'\n'"$(cat "$work/err.txt")"
+
+# 1960 x 1340 holds the doubled client area, but not with openbox's frame around it.
+dpi_server 1960x1340
+scale_check "Xft.dpi 192 on 1960x1340 without a frame" 1952 1324
+openbox_start
+scale_check "Xft.dpi 192 on 1960x1340 framed by openbox" 976 662
 echo "scale test passed"
