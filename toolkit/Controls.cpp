@@ -226,13 +226,13 @@ void TControl::DoAccessibleAction(size_t action) {
 
 bool TControl::ReadProperty(const std::string& name, const LayoutValue& v, LayoutReader& r) {
   if (name == "Left") {
-    SetLeft(r.Integer(v));
+    SetLeft(r.Position(v));
   } else if (name == "Top") {
-    SetTop(r.Integer(v));
+    SetTop(r.Position(v));
   } else if (name == "Width") {
-    SetWidth(r.Integer(v));
+    SetWidth(r.Size(v));
   } else if (name == "Height") {
-    SetHeight(r.Integer(v));
+    SetHeight(r.Size(v));
   } else if (name == "Visible") {
     SetVisible(r.Boolean(v));
   } else if (name == "Enabled") {

@@ -77,13 +77,13 @@ bool TForm::ReadProperty(const std::string& name, const LayoutValue& v, LayoutRe
   if (name == "Caption") {
     Caption = r.String(v);
   } else if (name == "ClientWidth") {
-    SetBounds(0, 0, r.Integer(v), height_);
+    SetBounds(0, 0, r.Size(v), height_);
   } else if (name == "ClientHeight") {
-    SetBounds(0, 0, width_, r.Integer(v));
+    SetBounds(0, 0, width_, r.Size(v));
   } else if (name == "Left") {
-    DesignLeft = r.Integer(v);
+    DesignLeft = r.Position(v);
   } else if (name == "Top") {
-    DesignTop = r.Integer(v);
+    DesignTop = r.Position(v);
   } else if (name == "Position") {
     Position = static_cast<TPosition>(r.Choice(v, {"poDesigned", "poScreenCenter"}));
   } else if (name == "BorderStyle") {

@@ -37,6 +37,22 @@ int LayoutReader::Integer(const LayoutValue& v) const {
   return static_cast<int>(v.Int);
 }
 
+int LayoutReader::IntegerIn(const LayoutValue& v, int lo, int hi, const char* what) const {
+  const int n = Integer(v);
+  if (n < lo || n > hi) {
+    Fail(v, std::to_string(n), std::string(what) + " lies from " + std::to_string(lo) + " to " + std::to_string(hi));
+  }
+  return n;
+}
+
+namespace {
+constexpr int kMostPixels = 32767;
+}  // namespace
+
+int LayoutReader::Position(const LayoutValue& v) const { return IntegerIn(v, -kMostPixels, kMostPixels, "a place"); }
+
+int LayoutReader::Size(const LayoutValue& v) const { return IntegerIn(v, 0, kMostPixels, "a size"); }
+
 bool LayoutReader::Boolean(const LayoutValue& v) const { return Choice(v, {"False", "True"}) == 1; }
 
 std::string LayoutReader::String(const LayoutValue& v) const {
@@ -117,7 +133,8 @@ bool LayoutReader::ReadFontProperty(TFont& font, const std::string& name, const 
   if (name == "Font.Name") {
     font.Name = String(v);
   } else if (name == "Font.Height") {
-    font.Height = Integer(v);
+    // Taller than any window, a font is a mistake; the negative form's -N is N pixels.
+    font.Height = IntegerIn(v, -1000, 1000, "a font height");
   } else if (name == "Font.Color") {
     font.Color = Color(v);
   } else if (name == "Font.Style") {

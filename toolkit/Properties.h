@@ -67,6 +67,12 @@ class LayoutReader {
 
   // Helpers for ReadProperty implementations; each throws LayoutError on a misfit.
   int Integer(const LayoutValue& v) const;
+  // An integer from lo to hi; outside them an error that says what is allowed.
+  int IntegerIn(const LayoutValue& v, int lo, int hi, const char* what) const;
+  // A place (Left, Top) and a size (Width, Height, a client width or height) in
+  // pixels: what any screen can show, and far from where sums of them overflow.
+  int Position(const LayoutValue& v) const;
+  int Size(const LayoutValue& v) const;
   bool Boolean(const LayoutValue& v) const;
   std::string String(const LayoutValue& v) const;
   std::string Ident(const LayoutValue& v) const;

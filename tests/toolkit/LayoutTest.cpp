@@ -112,6 +112,61 @@ TEST(Layout, IntegersReachTheEndsOfTheirRange) {
   EXPECT_EQ(h.form->Get<TPanel>("P")->TabOrder, -2147483647 - 1);
 }
 
+// Places, sizes and font heights far beyond any screen would overflow the sums
+// that draw them: each is refused, naming its line and its value.
+TEST(Layout, ExtremePlacesSizesAndFontHeightsAreErrors) {
+  struct Case {
+    const char* property;
+    const char* value;
+    const char* allowed;
+  } cases[] = {
+      {"Left", "2147483647", "a place lies from -32767 to 32767"},
+      {"Left", "-32768", "a place lies from -32767 to 32767"},
+      {"Top", "-2147483648", "a place lies from -32767 to 32767"},
+      {"Width", "-1", "a size lies from 0 to 32767"},
+      {"Height", "32768", "a size lies from 0 to 32767"},
+      {"Font.Height", "-555555521", "a font height lies from -1000 to 1000"},
+      {"Font.Height", "-2147483648", "a font height lies from -1000 to 1000"},
+      {"Font.Height", "1001", "a font height lies from -1000 to 1000"},
+  };
+  for (const Case& c : cases) {
+    HeadlessRun<> run;
+    TForm* form = nullptr;
+    run.app.CreateForm(form);
+    const std::string text = std::string("object F: TForm\n  object X: TLabel\n    Caption = 'Hello'\n    ") +
+                             c.property + " = " + c.value + "\n  end\nend\n";
+    Resource pictures = FixturePictures();
+    try {
+      form->LoadLayout(text, pictures);
+      ADD_FAILURE() << "no error for " << c.property << " = " << c.value;
+    } catch (const LayoutError& e) {
+      EXPECT_EQ(e.Line(), 4) << e.what();
+      EXPECT_EQ(e.Word(), c.value) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.allowed), std::string::npos) << e.what();
+    }
+  }
+  // The form's own client size and place, too.
+  for (const char* line : {"  ClientWidth = 100000\n", "  ClientHeight = -5\n", "  Left = 40000\n"}) {
+    HeadlessRun<> run;
+    TForm* form = nullptr;
+    run.app.CreateForm(form);
+    Resource pictures = FixturePictures();
+    EXPECT_THROW(form->LoadLayout(std::string("object F: TForm\n") + line + "end\n", pictures), LayoutError) << line;
+  }
+}
+
+TEST(Layout, PlacesSizesAndFontHeightsReachTheEndsOfTheirRange) {
+  Harness h(
+      "object F: TForm\n  ClientWidth = 32767\n  object X: TLabel\n    Caption = 'Hello'\n"
+      "    Left = -32767\n    Top = 32767\n    Font.Height = -1000\n  end\n"
+      "  object Y: TImage\n    Width = 32767\n    Height = 0\n  end\nend\n");
+  EXPECT_EQ(h.form->ClientWidth(), 32767);
+  EXPECT_EQ(h.form->Get<TLabel>("X")->Left(), -32767);
+  EXPECT_EQ(h.form->Get<TLabel>("X")->Top(), 32767);
+  EXPECT_EQ(h.form->Get<TLabel>("X")->Font().Height, -1000);
+  EXPECT_EQ(h.form->Get<TImage>("Y")->Width(), 32767);
+}
+
 TEST(Layout, AFieldWithoutItsObjectIsAnError) {
   HeadlessRun<> run;
   FieldForm* form = nullptr;
