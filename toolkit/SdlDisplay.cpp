@@ -27,6 +27,9 @@ int OnLostX11Connection(Display*) { DieOfLostDisplay(); }
 
 XErrorHandler sdlErrorHandler = nullptr;
 
+// The game's window on X11, once it is made.
+Window watchedWindow = 0;
+
 // An answer to a window that has gone in the meantime (a clipboard reader that
 // gave up, or SDL's own wake-up call to a window being closed) is no fault of
 // ours; SDL would hand the error to the X library, which ends the program.
@@ -34,6 +37,14 @@ int OnX11Error(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow &&
       (error->request_code == X_SendEvent || error->request_code == X_ChangeProperty)) {
     return 0;
+  }
+  // Only another client destroys a window of ours: the game has no window left to
+  // go on in. One line, not the X library's account of the request.
+  if (error->error_code == BadWindow && watchedWindow != 0 && error->resourceid == watchedWindow) {
+    std::fprintf(stderr, "%s: the window was destroyed by another program (%s)\n", program_invocation_short_name,
+                 DisplayName().c_str());
+    std::fflush(stderr);
+    _exit(1);
   }
   return sdlErrorHandler != nullptr ? sdlErrorHandler(display, error) : 0;
 }
@@ -45,6 +56,13 @@ void WatchDisplayConnection() {
   if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
   XSetIOErrorHandler(OnLostX11Connection);
   sdlErrorHandler = XSetErrorHandler(OnX11Error);
+}
+
+void WatchWindow(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+    watchedWindow = info.info.x11.window;
 }
 
 bool DisplayLost(SDL_Window* window) {

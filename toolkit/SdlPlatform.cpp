@@ -141,6 +141,7 @@ class SdlPlatform : public Platform {
     window_ = SDL_CreateWindow(request.Caption.c_str(), x, y, width, height, flags);
     if (bare) BareSurfaceDone();
     if (window_ == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    WatchWindow(window_);
     if (request.Icon && request.Icon->Width > 0 && request.Icon->Height > 0) {
       std::vector<uint32_t> argb = request.Icon->Argb;  // SDL copies the icon, but wants writable pixels
       SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), request.Icon->Width, request.Icon->Height, 32,

@@ -53,6 +53,19 @@ window_wait Quillock >/dev/null
 program_stop program
 echo "SDL_VIDEODRIVER= with a display: the window opened"
 
+# Another program destroys the game's window.
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
+id=$(window_wait Quillock)
+xdotool windowclose "$id"
+status=0
+timeout 20 tail --pid="$program_pid" -f /dev/null || fail "the game outlived its window"
+wait "$program_pid" || status=$?
+program_pid=
+[[ $status -eq 1 ]] || fail "the game exited with $status when its window was destroyed, expected 1"
+[[ "$(cat "$work/x11/err.txt")" == "quillock: the window was destroyed by another program (DISPLAY=$DISPLAY)" ]] ||
+  fail "the destroyed window was told as:"$'\n'"$(cat "$work/x11/err.txt")"
+echo "destroyed window: $(cat "$work/x11/err.txt")"
+
 # The X server goes away under a running game.
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
 window_wait Quillock >/dev/null
