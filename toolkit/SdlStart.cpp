@@ -107,17 +107,27 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
       return nullptr;
     }
   }
+  // A Wayland socket named relatively (or wayland-0, by default) is looked for in
+  // XDG_RUNTIME_DIR; without it the Wayland library can only complain on stderr.
+  const std::string waylandName = Trimmed(SDL_getenv("WAYLAND_DISPLAY"));
+  const bool waylandUnreachable =
+      (waylandName.empty() || waylandName[0] != '/') && Trimmed(SDL_getenv("XDG_RUNTIME_DIR")).empty();
+  if (!drivers.empty() && waylandUnreachable) {
+    std::erase(drivers, std::string("wayland"));
+    if (drivers.empty()) {
+      error = "WAYLAND_DISPLAY=" + (waylandName.empty() ? std::string("wayland-0") : waylandName) +
+              " cannot be found: XDG_RUNTIME_DIR is not set";
+      return nullptr;
+    }
+  }
   if (drivers.empty()) {
-    const std::string waylandName = Trimmed(SDL_getenv("WAYLAND_DISPLAY"));
     bool wayland = !waylandName.empty();
     const bool x11 = !Trimmed(SDL_getenv("DISPLAY")).empty();
     if (!wayland && !x11) {
       error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
       return nullptr;
     }
-    // A socket name is looked for in XDG_RUNTIME_DIR; without it the Wayland
-    // library would only complain on stderr.
-    if (wayland && waylandName[0] != '/' && Trimmed(SDL_getenv("XDG_RUNTIME_DIR")).empty()) {
+    if (wayland && waylandUnreachable) {
       if (!x11) {
         error = "WAYLAND_DISPLAY=" + waylandName + " cannot be found: XDG_RUNTIME_DIR is not set";
         return nullptr;

@@ -38,6 +38,7 @@ expect_line "${no_window}no desktop answers at DISPLAY=:4271 or WAYLAND_DISPLAY=
 expect_line "${no_window}WAYLAND_DISPLAY=quillock-nowhere cannot be found: XDG_RUNTIME_DIR is not set" \
   WAYLAND_DISPLAY=quillock-nowhere
 expect_line "${no_window}no desktop answers at DISPLAY \(unset\) with SDL_VIDEODRIVER=x11 .*" SDL_VIDEODRIVER=x11
+expect_line "${no_window}WAYLAND_DISPLAY=wayland-0 cannot be found: XDG_RUNTIME_DIR is not set" SDL_VIDEODRIVER=wayland
 # Every driver of SDL 2 but x11 and wayland shows no window on a desktop (evdev
 # and kmsdrm run for ever without one), nor does a name SDL does not know.
 for driver in dummy offscreen Offscreen x11,dummy evdev evdev,x11 KMSDRM kmsdrm directfb vivante rpi \
@@ -52,6 +53,13 @@ ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start env SDL_VIDEODRIVER= 
 window_wait Quillock >/dev/null
 program_stop program
 echo "SDL_VIDEODRIVER= with a display: the window opened"
+# Wayland first, where it cannot be reached: X11 opens the window, and the Wayland
+# library says nothing.
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start env -u XDG_RUNTIME_DIR SDL_VIDEODRIVER=wayland,x11 "$program"
+window_wait Quillock >/dev/null
+program_stop program
+[[ ! -s "$work/x11/err.txt" ]] || fail "with SDL_VIDEODRIVER=wayland,x11 and no XDG_RUNTIME_DIR: $(cat "$work/x11/err.txt")"
+echo "SDL_VIDEODRIVER=wayland,x11 without XDG_RUNTIME_DIR: the window opened on X11"
 
 # Another program destroys the game's window.
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
