@@ -25,14 +25,16 @@ std::string DisplayName() {
 
 int OnLostX11Connection(Display*) { DieOfLostDisplay(); }
 
-XErrorHandler sdlErrorHandler = nullptr;
+// The X library's own handler, which prints the failed request and ends the program.
+XErrorHandler libraryErrorHandler = nullptr;
 
 // The game's window on X11, once it is made.
 Window watchedWindow = 0;
 
 // An answer to a window that has gone in the meantime (a clipboard reader that
-// gave up, or SDL's own wake-up call to a window being closed) is no fault of
-// ours; SDL would hand the error to the X library, which ends the program.
+// gave up, or SDL's own wake-up call to a window being closed, which can come as
+// late as SDL's last connection closes) is no fault of ours; the X library would
+// end the program for it.
 int OnX11Error(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow &&
       (error->request_code == X_SendEvent || error->request_code == X_ChangeProperty)) {
@@ -46,16 +48,19 @@ int OnX11Error(Display* display, XErrorEvent* error) {
     std::fflush(stderr);
     _exit(1);
   }
-  return sdlErrorHandler != nullptr ? sdlErrorHandler(display, error) : 0;
+  return libraryErrorHandler != nullptr ? libraryErrorHandler(display, error) : 0;
 }
 
 }  // namespace
+
+void CatchX11Errors() {
+  if (libraryErrorHandler == nullptr) libraryErrorHandler = XSetErrorHandler(OnX11Error);
+}
 
 void WatchDisplayConnection() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
   XSetIOErrorHandler(OnLostX11Connection);
-  sdlErrorHandler = XSetErrorHandler(OnX11Error);
 }
 
 void WatchWindow(SDL_Window* window) {

@@ -3,9 +3,13 @@
 
 #include <SDL.h>
 
+// Before SDL starts: an X error about a window that has gone is no longer fatal,
+// and one about the game's window destroyed (WatchWindow) is one line. SDL keeps
+// this handler beneath its own and puts it back when it ends, so it holds to the
+// last connection's close.
+void CatchX11Errors();
 // From now on a lost connection to the display ends the program with one line
-// on stderr and exit status 1 (X11; Wayland is asked through DisplayLost), and
-// an event sent to a window that has gone is no longer fatal (X11).
+// on stderr and exit status 1 (X11; Wayland is asked through DisplayLost).
 void WatchDisplayConnection();
 // From now on the window destroyed by another program ends the program with one
 // line on stderr and exit status 1 (X11), rather than the X library's account.

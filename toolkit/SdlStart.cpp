@@ -164,6 +164,7 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
   // outlive the game.
   int started = -1;
   const NoSessionBusLaunch noBusLaunch;
+  CatchX11Errors();
   for (const std::string& name : drivers) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
     std::optional<ScopedEnv> compose;
