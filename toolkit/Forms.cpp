@@ -167,10 +167,14 @@ std::vector<TRect> TForm::PaintDirty(PixelView target) {
   } else if (!frame_.Pixels.empty()) {
     frame_ = Surface();  // the window lends its own pixels: no second frame is kept
   }
-  if (target != composed_) {
-    composed_ = target;
-    InvalidateAll();
-  }
+  // Lent pixels hold the last frame, whichever buffer they are; a change between
+  // them and the form's own frame, or of the frame's size, repaints all.
+  const bool lent = target.Data != frame_.Pixels.data();
+  const bool sameSize = target.Width == composed_.Width && target.Height == composed_.Height &&
+                        target.Stride == composed_.Stride && target.Scale == composed_.Scale;
+  if (composed_.Empty() || lent != composedLent_ || !sameSize || (!lent && target != composed_)) InvalidateAll();
+  composed_ = target;
+  composedLent_ = lent;
   std::vector<TRect> painted;
   painted.swap(dirty_);
   for (const TRect& r : painted) ComposeRect(target, r);

@@ -182,6 +182,8 @@ class TForm : public TCustomForm, public LayoutBinding {
   TFormHost* host_ = nullptr;
   Surface frame_;
   PixelView composed_;
+  // Whether composed_ was lent by the platform (else it is frame_).
+  bool composedLent_ = false;
   std::vector<TRect> dirty_;
   std::map<std::string, BoundHandler> handlers_;
   std::map<std::string, std::function<bool(TComponent*)>> fields_;

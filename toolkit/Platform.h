@@ -112,9 +112,10 @@ class Platform {
   // Shows the window with what has been presented in it so far.
   virtual void ShowWindow() {}
   // The pixels of the window itself, when the platform can lend them for composing
-  // the frame in place: they keep what was drawn there, and when they are lost (the
-  // window was resized or re-created) an Expose follows. Empty when it cannot; the
-  // frame is then composed apart and Present copies it.
+  // the frame in place: they hold the last frame presented, also where the platform
+  // lends buffers in turn (it brings each up to date before it lends it), and when
+  // they are lost (the window was resized or re-created) an Expose follows. Empty
+  // when it cannot; the frame is then composed apart and Present copies it.
   virtual PixelView FrameBuffer() { return {}; }
   // Shows the given rectangles of the frame (in layout units; the frame is at the
   // window's scale), which is the frame buffer or a frame composed apart.

@@ -202,9 +202,11 @@ class SdlPlatform : public Platform {
 
   // Our pixels are 0x00RRGGBB words, SDL's XRGB8888. A window surface of that form
   // (the usual one on X11) is composed in place; any other gets a converted copy.
-  // On Wayland the frame is composed apart: the buffers the compositor reads take
-  // turns, and each is brought up to date from it when its turn comes.
+  // On Wayland the buffers the compositor reads take turns: the one lent holds the
+  // last frame (brought up to date from the other), and the frame is composed in
+  // it once the compositor has let it go.
   PixelView FrameBuffer() override {
+    if (frame_) return frame_->Lend();
     if (window_ == nullptr || wayland_) return {};
     if (surface_ == nullptr) surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr || SDL_MUSTLOCK(surface_) || surface_->format->format != SDL_PIXELFORMAT_RGB888 ||

@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <SDL_vulkan.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -16,6 +17,10 @@ namespace {
 // A buffer that has missed more changes than this is brought up to date by their
 // bounding box.
 constexpr size_t kMaxStaleRects = 32;
+// How long a frame waits for the compositor to release a buffer (it does once it
+// has taken the next one, within a frame of its output) before it is composed
+// apart.
+constexpr int kReleaseWaitMs = 50;
 
 class ShmFrame : public WaylandFrame {
  public:
@@ -68,14 +73,37 @@ class ShmFrame : public WaylandFrame {
 
   int Scale() const override { return scale_; }
 
+  PixelView Lend() override {
+    Buffer* b = FreeBuffer(newest_.Data);
+    // Held both: the compositor lets one go once it has taken the other, unless it
+    // shows nothing of the window; a wait that came to nothing is not waited
+    // again until a buffer comes back.
+    if (b == nullptr && !starved_ && WaitForRelease()) b = FreeBuffer(newest_.Data);
+    starved_ = b == nullptr;
+    if (b == nullptr) return {};
+    // Brought up to date from the frame that holds the last changes (a frame
+    // composed apart is drawn whole into the buffer lent after it anyway).
+    if (!newest_.Empty() && newest_.Data != b->pixels) Copy(*b, newest_);
+    b->stale.clear();
+    return View(*b);
+  }
+
   void Present(const PixelView& frame, const std::vector<TRect>& rects) override {
-    frame_ = frame;
     const TRect bounds{0, 0, std::min(width_, frame.Width), std::min(height_, frame.Height)};
     for (const TRect& r : rects) {
       const TRect c = r.Intersect(bounds);
       if (c.IsEmpty()) continue;
       damage_.push_back(c);
-      for (Buffer& b : buffers_) MarkStale(b, c);
+      for (Buffer& b : buffers_)
+        if (b.pixels != frame.Data) MarkStale(b, c);
+    }
+    newest_ = frame;
+    for (Buffer& b : buffers_) {
+      // Composed in place in the buffer lent: it holds the whole frame.
+      if (b.pixels == frame.Data) {
+        Attach(b);
+        return;
+      }
     }
     Show();
   }
@@ -103,9 +131,11 @@ class ShmFrame : public WaylandFrame {
     size_t bytes = 0;
     // Held by the compositor from its attachment to its release.
     bool busy = false;
-    // Where it differs from the frame.
+    // Where it differs from the last frame presented.
     std::vector<TRect> stale;
   };
+
+  PixelView View(const Buffer& b) const { return {b.pixels, width_, height_, width_, scale_}; }
 
   static void MarkStale(Buffer& b, const TRect& r) {
     if (b.stale.size() < kMaxStaleRects) {
@@ -115,6 +145,17 @@ class ShmFrame : public WaylandFrame {
     TRect all = r;
     for (const TRect& s : b.stale) all = all.Union(s);
     b.stale.assign(1, all);
+  }
+
+  // Copies what the buffer missed from the frame.
+  void Copy(Buffer& b, const PixelView& from) const {
+    for (const TRect& stale : b.stale) {
+      const TRect r = stale.Intersect(from.Bounds());
+      for (int y = r.Top; y < r.Bottom; ++y)
+        std::memcpy(b.pixels + static_cast<size_t>(y) * width_ + r.Left, &from.At(r.Left, y),
+                    static_cast<size_t>(r.Width()) * sizeof(Pixel));
+    }
+    b.stale.clear();
   }
 
   bool AddBuffer(std::string& error) {
@@ -147,30 +188,49 @@ class ShmFrame : public WaylandFrame {
     return true;
   }
 
-  // Attaches a free buffer with every change since the last commit, or leaves
-  // them waiting when the compositor holds both.
-  void Show() {
-    if (damage_.empty() || frame_.Empty()) return;
+  // A buffer the compositor does not hold, after the releases that came in: the
+  // one with those pixels where it is free (the second is made when the first is
+  // held).
+  Buffer* FreeBuffer(const Pixel* preferred = nullptr) {
     wl_display_dispatch_queue_pending(display_, queue_);
-    Buffer* b = nullptr;
-    for (Buffer& candidate : buffers_)
-      if (!candidate.busy) {
-        b = &candidate;
-        break;
-      }
-    if (b == nullptr && buffers_.size() < 2) {
+    Buffer* free = nullptr;
+    for (Buffer& b : buffers_)
+      if (!b.busy && (free == nullptr || b.pixels == preferred)) free = &b;
+    if (free != nullptr) return free;
+    if (buffers_.size() < 2) {
       std::string error;
-      if (AddBuffer(error)) b = &buffers_.back();
+      if (AddBuffer(error)) return &buffers_.back();
     }
-    if (b == nullptr) return;
-    for (const TRect& stale : b->stale) {
-      const TRect r = stale.Intersect(frame_.Bounds());
-      for (int y = r.Top; y < r.Bottom; ++y)
-        std::memcpy(b->pixels + static_cast<size_t>(y) * width_ + r.Left, &frame_.At(r.Left, y),
-                    static_cast<size_t>(r.Width()) * sizeof(Pixel));
+    return nullptr;
+  }
+
+  // Reads the display until a buffer of ours is released, at most kReleaseWaitMs;
+  // what comes in for SDL waits in its own queue. False when none was.
+  bool WaitForRelease() {
+    const auto any = [this] {
+      return std::any_of(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return !b.busy; });
+    };
+    const Uint64 deadline = SDL_GetTicks64() + kReleaseWaitMs;
+    while (!any()) {
+      if (wl_display_prepare_read_queue(display_, queue_) != 0) {
+        if (wl_display_dispatch_queue_pending(display_, queue_) < 0) return false;
+        continue;
+      }
+      wl_display_flush(display_);
+      const Uint64 now = SDL_GetTicks64();
+      pollfd ready{wl_display_get_fd(display_), POLLIN, 0};
+      if (now >= deadline || poll(&ready, 1, static_cast<int>(deadline - now)) <= 0) {
+        wl_display_cancel_read(display_);
+        return false;
+      }
+      if (wl_display_read_events(display_) < 0 || wl_display_dispatch_queue_pending(display_, queue_) < 0) return false;
     }
-    b->stale.clear();
-    wl_surface_attach(surface_, b->buffer, 0, 0);
+    return true;
+  }
+
+  // Attaches the buffer with every change since the last commit.
+  void Attach(Buffer& b) {
+    wl_surface_attach(surface_, b.buffer, 0, 0);
     wl_surface_set_buffer_scale(surface_, scale_);
     for (const TRect& r : damage_) {
       if (damageInBuffer_)
@@ -182,8 +242,18 @@ class ShmFrame : public WaylandFrame {
     damage_.clear();
     wl_surface_commit(surface_);
     wl_display_flush(display_);
-    b->busy = true;
+    b.busy = true;
     holdsFrame_ = true;
+  }
+
+  // A frame composed apart: copied into a free buffer with what that missed, or
+  // left waiting while the compositor holds both.
+  void Show() {
+    if (damage_.empty() || newest_.Empty()) return;
+    Buffer* b = FreeBuffer();
+    if (b == nullptr) return;
+    if (newest_.Data != b->pixels) Copy(*b, newest_);
+    Attach(*b);
   }
 
   static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
@@ -208,10 +278,13 @@ class ShmFrame : public WaylandFrame {
   wl_registry* registry_ = nullptr;
   wl_shm* shm_ = nullptr;
   std::vector<Buffer> buffers_;
-  // The frame last presented, and the changes of it not yet committed.
-  PixelView frame_;
+  // The frame last presented (a buffer of ours or the toolkit's own), and its
+  // changes not yet committed.
+  PixelView newest_;
   std::vector<TRect> damage_;
   bool holdsFrame_ = false;
+  // A wait for a release came to nothing, and no buffer has come back since.
+  bool starved_ = false;
 };
 
 // What SDL reads of a Vulkan loader before it makes a window for Vulkan: the

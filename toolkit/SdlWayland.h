@@ -38,9 +38,15 @@ class WaylandFrame {
   // The scale the buffers are attached at: the one asked for, or 1 where the
   // compositor's surfaces know no buffer scale.
   virtual int Scale() const = 0;
-  // Shows the given rectangles (device pixels) of the frame. The frame is read
-  // again later for a buffer that missed them, so it must stay as it is until
-  // the next call (it is the frame the toolkit composes into).
+  // A buffer the compositor has released, to compose the next frame in place:
+  // it holds the last frame presented (brought up to date from the buffer that
+  // has it). Waits a little for a release while the compositor holds both;
+  // empty when none comes, and the frame is then composed apart.
+  virtual PixelView Lend() = 0;
+  // Shows the given rectangles (device pixels) of the frame: the buffer lent
+  // last, or a frame composed apart. A frame composed apart is read again later
+  // for a buffer that missed them, so it must stay as it is until the next call
+  // (it is the toolkit's own frame).
   virtual void Present(const PixelView& frame, const std::vector<TRect>& rects) = 0;
   // Shows what waited because the compositor still held every buffer, once one
   // is free again.

@@ -424,6 +424,51 @@ TEST(Painting, TheFrameIsComposedInTheWindowOrApartAndShownTheSame) {
   EXPECT_EQ(drive.Frame().Pixels, form->RenderAll().Pixels);
 }
 
+// A backend that lends two buffers in turn, each brought up to date with the
+// window's frame before it is lent, as the buffers a Wayland compositor reads
+// take turns.
+class TwoBufferPlatform : public HeadlessPlatform {
+ public:
+  PixelView FrameBuffer() override {
+    const PixelView window = HeadlessPlatform::FrameBuffer();
+    if (window.Empty()) return {};
+    turn_ = 1 - turn_;
+    Surface& lent = buffers_[turn_];
+    lent = Frame();
+    return lent.View();
+  }
+
+ private:
+  Surface buffers_[2];
+  int turn_ = 0;
+};
+
+TEST(Painting, AFrameLentInBuffersThatTakeTurnsIsRecomposedOnlyWhereItChanged) {
+  std::vector<TRect> shownOne;
+  {
+    Harness one(kLayout);
+    one.form->Get<TImage>("Sized")->SetWidth(7);
+    one.form->Get<TPanel>("Box")->Hide();
+    one.drive.Advance(1);
+    shownOne = one.platform.LastPresented();
+  }
+  struct Turns : HeadlessRun<TwoBufferPlatform> {
+    Resource pictures = FixturePictures();
+    LogForm* form = nullptr;
+  } run;
+  run.app.CreateForm(run.form);
+  run.form->LoadLayout(kLayout, run.pictures);
+  run.drive.Start();
+  EXPECT_EQ(run.drive.Frame().Pixels, run.form->RenderAll().Pixels);
+  // Each pass is lent the other buffer: only what changed is composed and shown.
+  run.form->Get<TImage>("Sized")->SetWidth(7);
+  run.form->Get<TPanel>("Box")->Hide();
+  run.drive.Advance(1);
+  EXPECT_NE(run.form->Frame().Data, run.platform.Frame().Pixels.data());
+  EXPECT_EQ(run.platform.LastPresented(), shownOne);
+  EXPECT_EQ(run.drive.Frame().Pixels, run.form->RenderAll().Pixels);
+}
+
 TEST(Painting, PngOfTheFrameHasTheRightHeader) {
   Harness h(kLayout);
   std::string png = ToPng(h.drive.Frame().ToBitmap());
