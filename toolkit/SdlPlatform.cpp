@@ -37,7 +37,7 @@ class SdlPlatform : public Platform {
       : wayland_(wayland),
         scale_(scale.Scale),
         scaleChoice_(scale),
-        text_(MakeTtfTextEngine([this](const std::string& family) { missingFaces_.push_back(family); })) {}
+        text_(MakeTtfTextEngine([this](const MissingFace& missing) { missingFaces_.push_back(missing); })) {}
 
   int Scale() const override { return scale_; }
 
@@ -362,11 +362,9 @@ class SdlPlatform : public Platform {
   // needed them.
   void SayMissingFaces() {
     if (missingFaces_.empty()) return;
-    std::string names;
-    for (const std::string& family : missingFaces_) names += (names.empty() ? "\"" : ", \"") + family + "\"";
+    for (const std::string& line : MissingFaceLines(missingFaces_))
+      std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
     missingFaces_.clear();
-    std::fprintf(stderr, "%s: no face found for the fonts %s, so their text is not drawn; %s\n",
-                 program_invocation_short_name, names.c_str(), kFaceAdvice);
   }
 
   // The rectangles (layout units) in the frame's device pixels.
@@ -483,7 +481,7 @@ class SdlPlatform : public Platform {
   std::vector<SDL_Cursor*> cursors_;
   std::mt19937 random_;
   ClipboardHandOver handOver_;
-  std::vector<std::string> missingFaces_;
+  std::vector<MissingFace> missingFaces_;
   AccessibleSource* accessibleSource_ = nullptr;
   bool accessibilityTried_ = false;
   std::unique_ptr<AccessibilityAdapter> accessibility_;

@@ -4,8 +4,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -210,27 +212,34 @@ class TtfTextEngine : public TextEngine {
   // pixels is the point size.
   static int Size(const TFont& font) { return font.PixelHeight() > 0 ? font.PixelHeight() : 11; }
 
-  void Missing(const std::string& family) {
-    if (missing_.insert(family).second && onMissing_) onMissing_(family);
+  void Missing(const std::string& family, const MissingFace& failure) {
+    if (missing_.insert(family).second && onMissing_) onMissing_({family, failure.File, failure.Reason});
   }
 
   // The opened font for a TFont, or null when no face could be found or read. A
-  // fixed face that is missing or unreadable leaves the choice to fontconfig.
+  // fixed face that is missing or unreadable leaves the choice to fontconfig,
+  // unless no file can be opened at all: fontconfig would fail the same way.
   TTF_Font* Open(const TFont& font) {
     bool bold = (font.Style & fsBold) != 0;
     bool italic = (font.Style & fsItalic) != 0;
     const std::optional<FaceChoice> fixed = FixedChoice(font.Name, bold, italic);
-    TTF_Font* f = fixed ? OpenFace(*fixed, font) : nullptr;
-    if (f == nullptr) {
+    MissingFace failure;
+    TTF_Font* f = fixed ? OpenFace(*fixed, font, failure) : nullptr;
+    if (f == nullptr && failure.Reason.empty()) {
       const FaceChoice& face = Matched(font.Name, bold, italic);
-      if (!face.File.empty()) f = OpenFace(face, font);
+      if (!face.File.empty()) f = OpenFace(face, font, failure);
+    } else if (f == nullptr && !noFilesLeft_) {
+      failure = {};  // unreadable: fontconfig may know another face
+      const FaceChoice& face = Matched(font.Name, bold, italic);
+      if (!face.File.empty()) f = OpenFace(face, font, failure);
     }
-    if (f == nullptr) Missing(font.Name);
+    if (f == nullptr) Missing(font.Name, failure);
     return f;
   }
 
-  // The face's file opened at the font's size and style, once; null when it cannot be.
-  TTF_Font* OpenFace(const FaceChoice& face, const TFont& font) {
+  // The face's file opened at the font's size and style, once; null when it cannot
+  // be. A file that is there but does not open says why in failure.
+  TTF_Font* OpenFace(const FaceChoice& face, const TFont& font, MissingFace& failure) {
     // Only what the face lacks is synthesised.
     int style = TTF_STYLE_NORMAL;
     if ((font.Style & fsBold) != 0 && !face.Bold) style |= TTF_STYLE_BOLD;
@@ -248,6 +257,14 @@ class TtfTextEngine : public TextEngine {
       SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
       if (rw == nullptr) std::fclose(file);
       f = rw != nullptr ? TTF_OpenFontIndexRW(rw, 1, size, face.Index) : nullptr;
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+      failure.File = face.File;
+      failure.Reason = std::strerror(errno);
+      // Out of descriptors: nothing is kept, so that a later paint tries again.
+      if (errno == EMFILE || errno == ENFILE) {
+        noFilesLeft_ = true;
+        return nullptr;
+      }
     }
     if (f != nullptr) {
       TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
@@ -263,6 +280,7 @@ class TtfTextEngine : public TextEngine {
   std::map<TextKey, Kept> kept_;
   TtfFaces faces_;
   std::optional<bool> fontconfig_;  // started, or failed to
+  bool noFilesLeft_ = false;        // a face failed to open for want of descriptors
   std::map<std::tuple<std::string, bool, bool>, FaceChoice> matched_;
   std::map<std::tuple<std::string, int, TFontStyles>, TextPlacement> placements_;
   std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
@@ -284,6 +302,33 @@ std::vector<FixedFace> PackagedFaces() {
       {"Arial Narrow", false, liberation + "LiberationSansNarrow-Regular.ttf"},
       {"Arial Narrow", true, liberation + "LiberationSansNarrow-Bold.ttf"},
   };
+}
+
+std::vector<std::string> MissingFaceLines(const std::vector<MissingFace>& missing) {
+  // Families together by what stopped their faces; those with none installed first.
+  struct Group {
+    std::string Reason, Families, Files;
+  };
+  std::vector<Group> groups;
+  auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
+  for (const MissingFace& m : missing) {
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.Reason == m.Reason; });
+    if (it == groups.end())
+      it = groups.insert(m.Reason.empty() ? groups.begin() : groups.end(), Group{m.Reason, {}, {}});
+    it->Families += (it->Families.empty() ? "" : ", ") + quoted(m.Family);
+    if (!m.File.empty() && it->Files.find(m.File) == std::string::npos)
+      it->Files += (it->Files.empty() ? "" : ", ") + m.File;
+  }
+  std::vector<std::string> lines;
+  for (const Group& g : groups) {
+    if (g.Reason.empty()) {
+      lines.push_back("no face found for the fonts " + g.Families + ", so their text is not drawn; " + kFaceAdvice);
+    } else {
+      lines.push_back("the faces of the fonts " + g.Families + " would not open: " + g.Reason + " (" + g.Files +
+                      "), so their text is not drawn");
+    }
+  }
+  return lines;
 }
 
 std::unique_ptr<TextEngine> MakeTtfTextEngine(MissingFaceHandler onMissing) {

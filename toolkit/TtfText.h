@@ -12,9 +12,18 @@
 
 #include "toolkit/Platform.h"
 
-// Told once for each font family for which no face can be found or read. Such
-// text is measured as if drawn (about half an em a character) but not drawn.
-using MissingFaceHandler = std::function<void(const std::string& family)>;
+// A font family for which no face can be found or read. Reason is empty where
+// none is installed, else the system's reason why File, the face's file, did not
+// open (as when the process may open no more files).
+struct MissingFace {
+  std::string Family;
+  std::string File;
+  std::string Reason;
+};
+
+// Told once for each font family without a face. Such text is measured as if
+// drawn (about half an em a character) but not drawn.
+using MissingFaceHandler = std::function<void(const MissingFace& missing)>;
 
 // A face that is opened straight from its file for a family and style, without
 // asking fontconfig.
@@ -42,3 +51,8 @@ std::unique_ptr<TextEngine> MakeTtfTextEngine(MissingFaceHandler onMissing, TtfF
 
 // Where the faces for the program's fonts come from, for a player who has none.
 extern const char* const kFaceAdvice;
+
+// What to tell the player of the families without a face, one line each (without
+// the program's name): those that have none installed together, with the advice;
+// those whose faces would not open, together by the reason.
+std::vector<std::string> MissingFaceLines(const std::vector<MissingFace>& missing);

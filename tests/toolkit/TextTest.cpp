@@ -1,9 +1,14 @@
 // The TrueType engine keeps what it has rendered: the same text in the same face
-// comes back the same, and a change of text, size or style renders anew.
+// comes back the same, and a change of text, size or style renders anew. A face
+// that will not open says why.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/TtfText.h"
 
@@ -45,6 +50,67 @@ TEST(TextEngine, ManyTextsComeAndGo) {
   const TextMask one = engine->Render("Level 1", font);
   for (int level = 2; level < 600; ++level) engine->Render("Level " + std::to_string(level), font);
   EXPECT_TRUE(Same(engine->Render("Level 1", font), one));
+}
+
+// For its life the process can open no more files: its descriptor limit lowered
+// and every descriptor left taken.
+class NoFilesLeft {
+ public:
+  NoFilesLeft() {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit low = saved_;
+    low.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 256);
+    setrlimit(RLIMIT_NOFILE, &low);
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken_.push_back(fd);
+  }
+  ~NoFilesLeft() {
+    for (int fd : taken_) close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  NoFilesLeft(const NoFilesLeft&) = delete;
+  NoFilesLeft& operator=(const NoFilesLeft&) = delete;
+
+ private:
+  rlimit saved_{};
+  std::vector<int> taken_;
+};
+
+TEST(TextEngine, AFaceThatWillNotOpenForWantOfDescriptorsSaysSo) {
+  std::vector<MissingFace> told;
+  bool fontconfig = false;
+  TtfFaces faces;
+  faces.OnFontconfig = [&] { fontconfig = true; };
+  std::unique_ptr<TextEngine> engine = MakeTtfTextEngine([&](const MissingFace& m) { told.push_back(m); }, faces);
+  TFont font;
+  font.Name = "MS Sans Serif";
+  font.Height = -11;
+  {
+    NoFilesLeft none;
+    engine->Render("Hello", font);
+  }
+  ASSERT_EQ(told.size(), 1U);
+  EXPECT_EQ(told[0].Family, "MS Sans Serif");
+  EXPECT_EQ(told[0].File, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  EXPECT_EQ(told[0].Reason, "Too many open files");
+  EXPECT_FALSE(fontconfig) << "fontconfig would fail for the same want";
+  // With descriptors again the face opens and draws.
+  EXPECT_GT(engine->Render("Hello!", font).Width, 0);
+}
+
+TEST(TextEngine, MissingFacesAreToldByWhatStoppedThem) {
+  const std::vector<MissingFace> missing = {
+      {"Arial Narrow", "/fonts/narrow.ttf", "Too many open files"},
+      {"MS Sans Serif", "", ""},
+      {"Arial Black", "/fonts/sans.ttf", "Too many open files"},
+      {"Courier", "", ""},
+  };
+  EXPECT_EQ(
+      MissingFaceLines(missing),
+      (std::vector<std::string>{
+          std::string("no face found for the fonts \"MS Sans Serif\", \"Courier\", so their text is not drawn; ") +
+              kFaceAdvice,
+          "the faces of the fonts \"Arial Narrow\", \"Arial Black\" would not open: Too many open files "
+          "(/fonts/narrow.ttf, /fonts/sans.ttf), so their text is not drawn"}));
 }
 
 }  // namespace
