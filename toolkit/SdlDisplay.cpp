@@ -41,8 +41,11 @@ int OnX11Error(Display* display, XErrorEvent* error) {
     return 0;
   }
   // Only another client destroys a window of ours: the game has no window left to
-  // go on in. One line, not the X library's account of the request.
-  if (error->error_code == BadWindow && watchedWindow != 0 && error->resourceid == watchedWindow) {
+  // go on in. One line, not the X library's account of the request. A request on
+  // the window as a window says BadWindow; one that draws on it (the frame's
+  // shared-memory put) says BadDrawable.
+  if ((error->error_code == BadWindow || error->error_code == BadDrawable) && watchedWindow != 0 &&
+      error->resourceid == watchedWindow) {
     std::fprintf(stderr, "%s: the window was destroyed by another program (%s)\n", program_invocation_short_name,
                  DisplayName().c_str());
     std::fflush(stderr);
