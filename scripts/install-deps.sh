@@ -34,6 +34,8 @@ test=(
   libxdamage-dev valgrind libxfixes-dev
   # the real-window tests: X11, a window manager that draws frames, Wayland
   xvfb xdotool imagemagick xclip x11-utils xauth openbox weston
+  # bench/desktops.sh's peak RSS
+  time
   # the D-Bus session bus test: what starts a bus where there is none
   dbus-x11
   # the game on an accessibility bus, read as a screen reader reads it
