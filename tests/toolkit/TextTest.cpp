@@ -75,7 +75,20 @@ class NoFilesLeft {
   std::vector<int> taken_;
 };
 
+// The sanitizers' own checks open a pipe for each member call they check, so
+// with no descriptor left they report the call itself; the plain builds run this.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLOCK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLOCK_SANITIZED 1
+#endif
+#endif
+
 TEST(TextEngine, AFaceThatWillNotOpenForWantOfDescriptorsSaysSo) {
+#ifdef QUILLOCK_SANITIZED
+  GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
   std::vector<MissingFace> told;
   bool fontconfig = false;
   TtfFaces faces;
