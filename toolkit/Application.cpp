@@ -48,8 +48,10 @@ void TApplication::ShowMainForm() {
   mainForm_->InvalidateAll();
   mainForm_->Activate();
   // The first frame is composed before the window is shown, so that the first
-  // thing the player sees of it is the board, never an empty window.
-  PaintPending();
+  // thing the player sees of it is the board, never an empty window. (Where the
+  // window is shown at once, the loop's first pass paints it, once the desktop's
+  // first answers to the new window have been handled.)
+  if (platform_->HoldsFrameUnshown()) PaintPending();
   platform_->ShowWindow();
   platform_->PublishAccessible(Accessibility());
 }

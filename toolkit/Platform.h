@@ -105,10 +105,11 @@ class Platform {
   // that come in meanwhile wait for the next call.
   virtual std::vector<PlatformEvent> QueuedEvents() = 0;
 
-  // Creates the window; the toolkit then composes and presents its first frame
-  // and shows it (a backend may show it at once where it cannot hold a frame
-  // before).
+  // Creates the window, and shows it at once where it holds no frame unshown;
+  // otherwise the toolkit composes and presents the first frame, then shows it.
   virtual void OpenWindow(const WindowSpec& request) = 0;
+  // Whether a frame presented before ShowWindow is kept and shown with the window.
+  virtual bool HoldsFrameUnshown() const { return true; }
   // Shows the window with what has been presented in it so far.
   virtual void ShowWindow() {}
   // The pixels of the window itself, when the platform can lend them for composing

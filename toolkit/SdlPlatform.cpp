@@ -170,8 +170,7 @@ class SdlPlatform : public Platform {
     if (request.Centered && knownScreen) CentreFrame(window_, screen);
     TagLaunch(window_);
     // On X11 the window is shown once its first frame is in its surface
-    // (ShowWindow); on Wayland our own buffers come only with the window shown, and
-    // the compositor shows the window with the first frame it is sent.
+    // (ShowWindow); on Wayland our own buffers come only with the window shown.
     if (wayland_) {
       SDL_ShowWindow(window_);
       CompleteLaunch(window_);
@@ -190,6 +189,11 @@ class SdlPlatform : public Platform {
       throw std::runtime_error("cannot open a window: no window surface" + (reason.empty() ? "" : ": " + reason));
     }
   }
+
+  // On Wayland the window is shown as it opens: the compositor shows it with the
+  // first frame it is sent, and its title bar (libdecor) is drawn for its first
+  // state before that frame goes out.
+  bool HoldsFrameUnshown() const override { return !wayland_; }
 
   void ShowWindow() override {
     if (window_ == nullptr || wayland_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) return;
