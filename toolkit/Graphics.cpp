@@ -50,6 +50,25 @@ bool TBitmap::operator==(const TBitmap& other) const {
          std::equal(Data(), Data() + static_cast<size_t>(width_) * height_, other.Data());
 }
 
+std::vector<TextRun> TextMask::InkRuns() const {
+  std::vector<TextRun> runs;
+  for (int y = 0; y < Height; ++y) {
+    const uint8_t* row = Alpha.data() + static_cast<size_t>(y) * Width;
+    int x = 0;
+    while (x < Width) {
+      if (row[x] == 0) {
+        ++x;
+        continue;
+      }
+      const bool solid = row[x] == 255;
+      const int left = x;
+      while (x < Width && row[x] != 0 && (row[x] == 255) == solid) ++x;
+      runs.push_back({y, left, x, solid});
+    }
+  }
+  return runs;
+}
+
 TBitmap Surface::ToBitmap() const { return TBitmap(Width, Height, Pixels); }
 
 TRect TCanvas::Device(TRect layout) const {
@@ -208,14 +227,26 @@ void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font) {
     once = text_.Placement(font);
     dy += once.Baseline * k - text_.Placement(scaled).Baseline;
   }
-  const TextMask mask = text_.Render(text, scaled);
+  const TextMask& mask = text_.Render(text, scaled);
   const TRect dst = TRect::FromBounds(dx, dy, mask.Width, mask.Height).Intersect(clip);
-  for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
-    int my = ty - dy;
-    for (int tx = dst.Left; tx < dst.Right; ++tx) {
-      int mx = tx - dx;
-      unsigned a = mask.Alpha[static_cast<size_t>(my) * mask.Width + mx];
-      if (a != 0) target_.At(tx, ty) = Blend(target_.At(tx, ty), font.Color, a);
+  if (!dst.IsEmpty()) {
+    std::vector<TextRun> found;
+    const std::vector<TextRun>& ink = mask.Ink.empty() ? (found = mask.InkRuns()) : mask.Ink;
+    const Pixel solid = ToPixel(font.Color);
+    for (const TextRun& run : ink) {
+      const int ty = dy + run.Row;
+      if (ty < dst.Top) continue;
+      if (ty >= dst.Bottom) break;
+      const int left = std::max(dx + run.Left, dst.Left);
+      const int right = std::min(dx + run.Right, dst.Right);
+      if (left >= right) continue;
+      Pixel* row = &target_.At(0, ty);
+      if (run.Solid) {
+        std::fill(row + left, row + right, solid);
+        continue;
+      }
+      const uint8_t* alpha = mask.Alpha.data() + static_cast<size_t>(run.Row) * mask.Width + (left - dx);
+      for (int tx = left; tx < right; ++tx) row[tx] = Blend(row[tx], font.Color, *alpha++);
     }
   }
   if (k > 1 && (font.Style & fsUnderline) != 0 && once.UnderlineRows > 0) {

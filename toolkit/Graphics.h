@@ -76,11 +76,26 @@ struct TFont {
   int PixelHeight() const { return Height < 0 ? -Height : Height; }
 };
 
+// A stretch of one row of a text mask where the coverage is not zero: columns Left
+// to Right (exclusive), either fully covered (Solid: the ink is laid on as it is) or
+// each pixel partly covered (blended by its coverage).
+struct TextRun {
+  int Row = 0;
+  int Left = 0;
+  int Right = 0;
+  bool Solid = false;
+};
+
 // A rasterised line of text: an 8-bit coverage mask.
 struct TextMask {
   int Width = 0;
   int Height = 0;
   std::vector<uint8_t> Alpha;  // Width * Height, top row first
+  // Where the mask has ink, row by row, left to right: found once by FindInk, so that
+  // a line drawn again and again (a scrolling title) visits only its inked pixels.
+  std::vector<TextRun> Ink;
+  void FindInk() { Ink = InkRuns(); }
+  std::vector<TextRun> InkRuns() const;
 };
 
 // Where a line of text stands in the masks a font renders, in rows from their
@@ -98,7 +113,8 @@ class TextEngine {
   virtual ~TextEngine() = default;
   // Width and height of one line of text (height: the face's ascent + descent).
   virtual TPoint Measure(std::string_view text, const TFont& font) = 0;
-  virtual TextMask Render(std::string_view text, const TFont& font) = 0;
+  // The mask is the engine's, kept until its next call; its Ink is found.
+  virtual const TextMask& Render(std::string_view text, const TFont& font) = 0;
   // All zero for a font without a face.
   virtual TextPlacement Placement(const TFont& font) = 0;
 };

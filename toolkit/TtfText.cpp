@@ -63,9 +63,12 @@ class TtfTextEngine : public TextEngine {
     return *kept.Size;
   }
 
-  TextMask Render(std::string_view text, const TFont& font) override {
+  const TextMask& Render(std::string_view text, const TFont& font) override {
     Kept& kept = Keep(text, font);
-    if (!kept.Mask) kept.Mask = RenderNow(text, font);
+    if (!kept.Mask) {
+      kept.Mask = RenderNow(text, font);
+      kept.Mask->FindInk();
+    }
     return *kept.Mask;
   }
 

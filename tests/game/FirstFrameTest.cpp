@@ -22,7 +22,7 @@ class NotingText : public TextEngine {
     Note(font);
     return inner_->Measure(text, font);
   }
-  TextMask Render(std::string_view text, const TFont& font) override {
+  const TextMask& Render(std::string_view text, const TFont& font) override {
     Note(font);
     return inner_->Render(text, font);
   }
