@@ -43,6 +43,31 @@ void TBitmap::Set(int x, int y, Pixel p) {
     owner_.reset();
   }
   pixels_[static_cast<size_t>(y) * width_ + x] = p;
+  shown_.reset();
+}
+
+const KeyedSpans& TBitmap::Shown() const {
+  if (shown_ != nullptr) return *shown_;
+  auto spans = std::make_shared<KeyedSpans>();
+  const Pixel key = Empty() ? 0 : TransparentColor();
+  spans->Rows.reserve(static_cast<size_t>(height_) + 1);
+  for (int y = 0; y < height_; ++y) {
+    spans->Rows.push_back(spans->Spans.size());
+    const Pixel* row = Row(y);
+    int x = 0;
+    while (x < width_) {
+      if (row[x] == key) {
+        ++x;
+        continue;
+      }
+      const int left = x;
+      while (x < width_ && row[x] != key) ++x;
+      spans->Spans.push_back({left, x});
+    }
+  }
+  spans->Rows.push_back(spans->Spans.size());
+  shown_ = std::move(spans);
+  return *shown_;
 }
 
 bool TBitmap::operator==(const TBitmap& other) const {
@@ -91,19 +116,21 @@ void TCanvas::Blit(int dx, int dy, const TBitmap& bmp, bool transparent) {
   TRect dst = TRect::FromBounds(dx, dy, bmp.Width(), bmp.Height())
                   .Intersect({clip_.Left * k, clip_.Top * k, clip_.Right * k, clip_.Bottom * k});
   if (dst.IsEmpty()) return;
-  Pixel key = transparent ? bmp.TransparentColor() : 0;
+  // A see-through picture is copied span by span, the spans found once for the picture.
+  const KeyedSpans* shown = transparent ? &bmp.Shown() : nullptr;
   for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
     int sy = ty - dy;
     const Pixel* src = bmp.Row(sy);
     Pixel* row = &target_.At(0, ty);
-    int sx0 = dst.Left - dx;
-    if (!transparent) {
+    if (shown == nullptr) {
+      const int sx0 = dst.Left - dx;
       std::memcpy(row + dst.Left, src + sx0, static_cast<size_t>(dst.Width()) * sizeof(Pixel));
       continue;
     }
-    for (int tx = dst.Left; tx < dst.Right; ++tx) {
-      Pixel p = src[sx0 + (tx - dst.Left)];
-      if (p != key) row[tx] = p;
+    for (size_t i = shown->Rows[sy]; i < shown->Rows[sy + 1]; ++i) {
+      const int left = std::max(dx + shown->Spans[i].Left, dst.Left);
+      const int right = std::min(dx + shown->Spans[i].Right, dst.Right);
+      if (left < right) std::memcpy(row + left, src + (left - dx), static_cast<size_t>(right - left) * sizeof(Pixel));
     }
   }
 }

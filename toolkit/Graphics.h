@@ -9,6 +9,17 @@
 
 #include "toolkit/Types.h"
 
+// Where a picture's pixels are not its see-through colour: for each row, the spans
+// [Left, Right) of Spans from Rows[y] to Rows[y + 1].
+struct KeyedSpans {
+  struct Span {
+    int Left;
+    int Right;
+  };
+  std::vector<size_t> Rows;
+  std::vector<Span> Spans;
+};
+
 // An in-memory picture: Width x Height pixels, 0x00RRGGBB, top row first. Its
 // pixels are its own, or a view of pixels held elsewhere (a picture of the program's
 // resource is used where it lies).
@@ -31,6 +42,8 @@ class TBitmap {
   void Set(int x, int y, Pixel p);
   // The colour a Transparent image leaves out: its bottom-left pixel.
   Pixel TransparentColor() const { return At(0, height_ - 1); }
+  // The spans a Transparent image draws, found once on first use.
+  const KeyedSpans& Shown() const;
   bool operator==(const TBitmap& other) const;
 
  private:
@@ -39,6 +52,7 @@ class TBitmap {
   std::vector<Pixel> pixels_;
   const Pixel* view_ = nullptr;
   std::shared_ptr<const void> owner_;
+  mutable std::shared_ptr<const KeyedSpans> shown_;
 };
 
 // A picture property. Assigning one picture to another copies the graphic;

@@ -388,6 +388,41 @@ TEST(Painting, StretchingTakesTheNearestSourcePixelWhereverItIsClipped) {
   }
 }
 
+TEST(Painting, AKeyedPictureLeavesOutItsKeyWhereverItIsClippedAndAfterAChange) {
+  // Key-coloured holes inside rows, a row all key, and shown pixels at both edges.
+  TBitmap bmp(9, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 9; ++x) bmp.Set(x, y, (x + 2 * y) % 4 == 1 || y == 2 ? 0 : MakePixel(10 * x, 10 * y, 99));
+  bmp.Set(0, 4, 0);  // the key
+  const TRect clips[] = {{0, 0, 40, 40}, {6, 4, 12, 8}, {7, 0, 9, 40}, {0, 5, 40, 6}};
+  Harness h(kLayout);  // for its text engine, which pictures do not use
+  auto check = [&](const TBitmap& b) {
+    for (const TRect& clip : clips) {
+      SCOPED_TRACE(std::to_string(clip.Left) + "," + std::to_string(clip.Top));
+      Surface s(40, 40);
+      for (Pixel& p : s.Pixels) p = kRed;
+      TCanvas canvas(s, {1, 2}, clip, h.platform.Text());
+      canvas.Draw(3, 1, b, true);
+      for (int y = 0; y < s.Height; ++y)
+        for (int x = 0; x < s.Width; ++x) {
+          const int bx = x - 4, by = y - 3;
+          Pixel want = kRed;
+          if (clip.Contains(x, y) && bx >= 0 && bx < b.Width() && by >= 0 && by < b.Height() &&
+              b.At(bx, by) != b.TransparentColor())
+            want = b.At(bx, by);
+          ASSERT_EQ(s.At(x, y), want) << "at " << x << ", " << y;
+        }
+    }
+  };
+  check(bmp);
+  // Drawn once, then changed: the holes it had are not kept.
+  TBitmap changed = bmp;
+  changed.Set(1, 0, MakePixel(1, 2, 3));
+  changed.Set(0, 0, 0);
+  check(changed);
+  check(bmp);
+}
+
 // A backend that cannot lend the window's pixels, as with some window surfaces.
 class NoBufferPlatform : public HeadlessPlatform {
  public:
