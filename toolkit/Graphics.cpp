@@ -7,14 +7,21 @@
 
 namespace {
 
-Pixel Blend(Pixel dst, TColor color, unsigned alpha) {
-  if (alpha == 0) return dst;
-  if (alpha >= 255) return ToPixel(color);
-  auto mix = [alpha](unsigned d, unsigned s) { return (s * alpha + d * (255 - alpha) + 127) / 255; };
-  unsigned r = mix((dst >> 16) & 0xFF, static_cast<unsigned>(GetRValue(color)));
-  unsigned g = mix((dst >> 8) & 0xFF, static_cast<unsigned>(GetGValue(color)));
-  unsigned b = mix(dst & 0xFF, static_cast<unsigned>(GetBValue(color)));
-  return r << 16 | g << 8 | b;
+// A pixel's three channels in 16-bit lanes of one word, so that a pixel is blended
+// in one go: no lane's sum below passes 16 bits.
+uint64_t Spread(Pixel p) {
+  return (static_cast<uint64_t>(p & 0xFF0000) << 16) | (static_cast<uint64_t>(p & 0xFF00) << 8) | (p & 0xFF);
+}
+
+// The ink (spread) laid over dst with coverage alpha, 1 to 254, each channel rounded
+// to the nearest: (ink * alpha + dst * (255 - alpha) + 127) / 255.
+Pixel Blend(Pixel dst, uint64_t ink, unsigned alpha) {
+  constexpr uint64_t kLowBytes = 0x000000FF00FF00FFULL;
+  constexpr uint64_t kOnes = 0x0000000100010001ULL;
+  uint64_t t = ink * alpha + Spread(dst) * (255 - alpha) + 127 * kOnes;
+  // t / 255 in each lane, exact for t up to 255 * 255 + 127: (t + 1 + t / 256) / 256.
+  t = ((t + kOnes + ((t >> 8) & kLowBytes)) >> 8) & kLowBytes;
+  return static_cast<Pixel>(((t >> 16) & 0xFF0000) | ((t >> 8) & 0xFF00) | (t & 0xFF));
 }
 
 }  // namespace
@@ -260,6 +267,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font) {
     std::vector<TextRun> found;
     const std::vector<TextRun>& ink = mask.Ink.empty() ? (found = mask.InkRuns()) : mask.Ink;
     const Pixel solid = ToPixel(font.Color);
+    const uint64_t spread = Spread(solid);
     for (const TextRun& run : ink) {
       const int ty = dy + run.Row;
       if (ty < dst.Top) continue;
@@ -273,7 +281,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font) {
         continue;
       }
       const uint8_t* alpha = mask.Alpha.data() + static_cast<size_t>(run.Row) * mask.Width + (left - dx);
-      for (int tx = left; tx < right; ++tx) row[tx] = Blend(row[tx], font.Color, *alpha++);
+      for (int tx = left; tx < right; ++tx) row[tx] = Blend(row[tx], spread, *alpha++);
     }
   }
   if (k > 1 && (font.Style & fsUnderline) != 0 && once.UnderlineRows > 0) {

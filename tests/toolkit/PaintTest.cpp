@@ -423,6 +423,61 @@ TEST(Painting, AKeyedPictureLeavesOutItsKeyWhereverItIsClippedAndAfterAChange) {
   check(bmp);
 }
 
+// A line whose mask has every coverage: row y, column x covers x (so each row runs
+// from none through partly covered to solid ink, then partly covered again).
+class EveryCoverage : public TextEngine {
+ public:
+  EveryCoverage() {
+    mask_.Width = 300;
+    mask_.Height = 256;
+    mask_.Alpha.resize(300 * 256);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 300; ++x) mask_.Alpha[static_cast<size_t>(y) * 300 + x] = x < 256 ? x : 511 - x;
+    mask_.FindInk();
+  }
+  TPoint Measure(std::string_view, const TFont&) override { return {mask_.Width, mask_.Height}; }
+  const TextMask& Render(std::string_view, const TFont&) override { return mask_; }
+  TextPlacement Placement(const TFont&) override { return {}; }
+
+ private:
+  TextMask mask_;
+};
+
+TEST(Painting, TextIsLaidOnByItsCoverageRoundedToTheNearestWhereverItIsClipped) {
+  EveryCoverage text;
+  const TRect clips[] = {{0, 0, 302, 260}, {101, 7, 257, 200}};
+  for (TColor colour : {RGB(0, 255, 128), RGB(255, 1, 77)}) {
+    for (const TRect& clip : clips) {
+      SCOPED_TRACE(std::to_string(clip.Left));
+      // Row y lies over every level of each channel.
+      Surface s(302, 260);
+      for (int y = 0; y < s.Height; ++y)
+        for (int x = 0; x < s.Width; ++x) s.At(x, y) = MakePixel(y & 255, 255 - (y & 255), (y * 7) & 255);
+      const Surface under = s;
+      TCanvas canvas(s, {1, 2}, clip, text);
+      TFont font;
+      font.Color = colour;
+      canvas.TextOut(1, 1, "every", font);
+      const int ink[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+      for (int y = 0; y < s.Height; ++y)
+        for (int x = 0; x < s.Width; ++x) {
+          Pixel want = under.At(x, y);
+          const int mx = x - 2, my = y - 3;
+          if (clip.Contains(x, y) && mx >= 0 && mx < 300 && my >= 0 && my < 256) {
+            const int a = mx < 256 ? mx : 511 - mx;
+            int c[3];
+            for (int i = 0; i < 3; ++i) {
+              const int d = static_cast<int>((want >> (16 - 8 * i)) & 0xFF);
+              c[i] = (ink[i] * a + d * (255 - a) + 127) / 255;
+            }
+            want = MakePixel(c[0], c[1], c[2]);
+          }
+          ASSERT_EQ(s.At(x, y), want) << "at " << x << ", " << y;
+        }
+    }
+  }
+}
+
 // A backend that cannot lend the window's pixels, as with some window surfaces.
 class NoBufferPlatform : public HeadlessPlatform {
  public:
