@@ -1,6 +1,9 @@
 #include "toolkit/Controls.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 
 #include "toolkit/Properties.h"
 
@@ -302,7 +305,7 @@ TControl* TWinControl::ControlAtPos(int x, int y) {
 namespace {
 
 // What is left of the rectangles once `cut` is taken away from them.
-void Subtract(std::vector<TRect>& rects, TRect cut) {
+void Subtract(std::pmr::vector<TRect>& rects, TRect cut) {
   // In place: what overlaps the cut gives way to its pieces at the end.
   const size_t count = rects.size();
   bool cutAny = false;
@@ -328,16 +331,21 @@ void TWinControl::Paint(TCanvas& canvas) {
   // child is painted only where no later opaque one covers it (at most a few pieces;
   // past that, painting it all is cheaper than keeping count).
   constexpr size_t kMostPieces = 32;
-  std::vector<TRect> uncovered{
-      TRect{0, 0, width_, height_}.Intersect(canvas.Clip().Offset(-canvas.Origin().X, -canvas.Origin().Y))};
+  // The lists of one pass live on the stack: a container is painted a few times for
+  // each repainted rectangle, and the heap need not be asked each time.
+  std::array<std::byte, 4096> space;
+  std::pmr::monotonic_buffer_resource arena(space.data(), space.size());
+  std::pmr::vector<TRect> uncovered(
+      {TRect{0, 0, width_, height_}.Intersect(canvas.Clip().Offset(-canvas.Origin().X, -canvas.Origin().Y))}, &arena);
   for (const TControl* c : children_) {
     if (uncovered.empty() || uncovered.size() > kMostPieces) break;
     if (c->Visible()) Subtract(uncovered, c->OpaqueRect().Offset(c->Left(), c->Top()));
   }
-  if (uncovered.size() > kMostPieces) uncovered = {TRect{0, 0, width_, height_}};
+  if (uncovered.size() > kMostPieces) uncovered.assign(1, TRect{0, 0, width_, height_});
   for (const TRect& r : uncovered) canvas.FillRect(r, Color);
   // Graphic children first, then windowed ones, each in layout order.
-  std::vector<TControl*> order;
+  std::pmr::vector<TControl*> order(&arena);
+  order.reserve(children_.size());
   for (TControl* c : children_)
     if (!c->IsWindowed() && c->Visible()) order.push_back(c);
   for (TControl* c : children_)
@@ -348,13 +356,15 @@ void TWinControl::Paint(TCanvas& canvas) {
     size_t Index;
     TRect Rect;
   };
-  std::vector<Cover> covers;
+  std::pmr::vector<Cover> covers(&arena);
+  covers.reserve(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
     const TControl* c = order[i];
     const TRect r = c->OpaqueRect().Offset(o.X + c->Left(), o.Y + c->Top()).Intersect(canvas.Clip());
     if (!r.IsEmpty()) covers.push_back({i, r});
   }
-  std::vector<TRect> seen;
+  std::pmr::vector<TRect> seen(&arena);
+  seen.reserve(8);
   size_t above = 0;  // the first cover of a later child
   for (size_t i = 0; i < order.size(); ++i) {
     TControl* c = order[i];
