@@ -87,7 +87,11 @@ class SdlPlatform : public Platform {
         got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
       }
       if (got == 0) {
-        if (deadlineMs >= 0 && NowMs() >= deadlineMs) return std::nullopt;
+        if (deadlineMs >= 0 && NowMs() >= deadlineMs) {
+          // SDL pumped as the wait began and nothing came while it slept.
+          pumped_ = true;
+          return std::nullopt;
+        }
         continue;
       }
       if (auto ev = Translate(e)) return ev;
@@ -101,8 +105,10 @@ class SdlPlatform : public Platform {
 
   std::vector<PlatformEvent> QueuedEvents() override {
     // What the desktop has sent so far, and no more: input that comes in while
-    // these are handled waits for the next pass.
-    SDL_PumpEvents();
+    // these are handled waits for the next pass. After a wait that ran out, SDL has
+    // pumped them already: what comes later wakes the next wait at once.
+    if (!pumped_) SDL_PumpEvents();
+    pumped_ = false;
     if (frame_) frame_->Flush();
     std::vector<PlatformEvent> events;
     SDL_Event e;
@@ -476,6 +482,7 @@ class SdlPlatform : public Platform {
   // The surface holds everything presented since it was made: a whole frame, then
   // every change on top of it.
   bool holdsFrame_ = false;
+  bool pumped_ = false;  // the last wait ran out after SDL had pumped the events
   // The window's background is its first frame, until its first Expose (X11).
   bool frameBackground_ = false;
   mutable int pointerSize_ = 0;  // 0 until asked
