@@ -31,15 +31,16 @@ void TTimerQueue::RunDue() {
   const int64_t now = Now();
   std::vector<Entry*> due;
   for (Entry* t : timers_)
-    if (t->enabled_ && t->dueMs_ <= now) due.push_back(t);
+    if (t->Runs() && t->dueMs_ <= now) due.push_back(t);
   std::sort(due.begin(), due.end(), [](const Entry* a, const Entry* b) {
     if (a->dueMs_ != b->dueMs_) return a->dueMs_ < b->dueMs_;
     if (a->interval_ != b->interval_) return a->interval_ < b->interval_;
     return a->sequence_ < b->sequence_;
   });
   for (Entry* t : due) {
-    // An earlier handler of this pass may have switched it off, or off and on again.
-    if (!t->enabled_ || t->dueMs_ > now) continue;
+    // An earlier handler of this pass may have switched it off, or off and on again,
+    // or set its interval to 0.
+    if (!t->Runs() || t->dueMs_ > now) continue;
     // The next period counts from this due time; a late timer ticks only once.
     int64_t next = t->dueMs_ + t->interval_;
     if (next <= now) next += ((now - next) / t->interval_ + 1) * t->interval_;
@@ -51,13 +52,13 @@ void TTimerQueue::RunDue() {
 int64_t TTimerQueue::NextDeadline() const {
   int64_t best = -1;
   for (const Entry* t : timers_)
-    if (t->enabled_ && (best < 0 || t->dueMs_ < best)) best = t->dueMs_;
+    if (t->Runs() && (best < 0 || t->dueMs_ < best)) best = t->dueMs_;
   return best;
 }
 
 std::string TTimerQueue::DescribeNext() const {
   const Entry* next = nullptr;
   for (const Entry* t : timers_)
-    if (t->enabled_ && (next == nullptr || t->dueMs_ < next->dueMs_)) next = t;
+    if (t->Runs() && (next == nullptr || t->dueMs_ < next->dueMs_)) next = t;
   return next != nullptr ? next->Describe() : std::string();
 }

@@ -25,6 +25,10 @@ class TTimerQueue {
     // The words that name the timer in a message ("the timer 'Timerstart'").
     virtual std::string Describe() const = 0;
 
+    // A timer runs while it is enabled and its interval is above 0: one of interval 0
+    // (or less) never ticks, and stands in no deadline, whatever its switch says.
+    bool Runs() const { return enabled_ && interval_ > 0; }
+
     bool enabled_ = true;
     int interval_ = 1000;
     int64_t dueMs_ = 0;
@@ -55,7 +59,7 @@ class TTimerQueue {
     bool outer_ = false;
   };
 
-  // Ticks every enabled timer that is due by now, each once. Timers due in the same
+  // Ticks every running timer that is due by now, each once. Timers due in the same
   // pass tick in order of their due time. Of those due at the same moment the one
   // with the shorter interval ticks first, so that what a slower timer does at that
   // moment (a pause that ends, a highlight put out) is what the moment leaves: a
@@ -64,10 +68,10 @@ class TTimerQueue {
   // on during the pass waits for a later pass; a late timer ticks once and keeps its
   // phase.
   void RunDue();
-  // The earliest due time of an enabled timer, or -1.
+  // The earliest due time of a running timer, or -1.
   int64_t NextDeadline() const;
   // The words that name the timer due at NextDeadline (the first created of those
-  // due then); empty when none is enabled.
+  // due then); empty when none runs.
   std::string DescribeNext() const;
 
   // An entry joins the queue when it is made and leaves it when it goes.

@@ -137,7 +137,8 @@ class TTimer : public TComponent, private TTimerQueue::Entry {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool v);
   int Interval() const { return interval_; }
-  // A new interval restarts a running timer's period.
+  // A new interval restarts a running timer's period. An interval of 0 or less holds
+  // the timer still: it never ticks until it is given one above 0.
   void SetInterval(int ms);
   TNotifyEvent OnTimer;
 

@@ -208,6 +208,34 @@ end
   EXPECT_EQ(hider->DueMs(), t0 + 400);
 }
 
+// An interval of 0 holds a timer still, switched on or not: no tick, no deadline
+// (a loop waiting on it would spin), until it is given a period again.
+TEST(Timers, AZeroIntervalHoldsTheTimerStillUntilItHasAPeriodAgain) {
+  TimerHarness h;
+  auto* fast = h.form->Get<TTimer>("Fast");
+  auto* slow = h.form->Get<TTimer>("Slow");
+  auto* off = h.form->Get<TTimer>("Off");
+  slow->SetEnabled(false);
+  fast->SetInterval(0);
+  off->SetInterval(0);
+  off->SetEnabled(true);
+  EXPECT_TRUE(fast->Enabled());
+  EXPECT_EQ(h.app.NextDeadline(), -1);
+  h.drive.Advance(1000);
+  h.platform.SetNow(h.t0 + 5000);
+  h.app.RunDueTimers();
+  EXPECT_TRUE(h.form->Log.empty());
+  // A tick that sets its own timer's interval to 0 ends that timer's ticks.
+  fast->SetInterval(100);  // at 5000: next at 5100
+  fast->OnTimer = [&](TObject* sender) {
+    h.form->Tick(sender);
+    fast->SetInterval(0);
+  };
+  h.drive.Advance(500);
+  EXPECT_EQ(h.form->Log, std::vector<std::string>{h.At("Fast", 5100)});
+  EXPECT_EQ(h.app.NextDeadline(), -1);
+}
+
 TEST(Timers, NothingTicksOutsideTheLoop) {
   TimerHarness h;
   h.platform.SetNow(h.t0 + 1000);  // time passes, but no pass of the loop runs
