@@ -63,12 +63,6 @@ void TImage::Paint(TCanvas& canvas) {
     canvas.Draw(0, 0, picture_, transparent_);
 }
 
-bool TImage::Opaque() const {
-  const TBitmap* bmp = picture_.Bitmap();
-  if (bmp == nullptr || bmp->Empty() || transparent_) return false;
-  return stretch_ || (bmp->Width() >= width_ && bmp->Height() >= height_);
-}
-
 TRect TImage::OpaqueRect() const {
   const TBitmap* bmp = picture_.Bitmap();
   if (bmp == nullptr || bmp->Empty() || transparent_) return {};

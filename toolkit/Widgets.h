@@ -28,9 +28,8 @@ class TImage : public TGraphicControl {
 
   void Paint(TCanvas& canvas) override;
   bool PaintDependsOnSize() const override { return stretch_; }
-  // A picture drawn whole over the image's rectangle, with no colour left out.
-  bool Opaque() const override;
-  // A picture smaller than the image covers its own rectangle from the corner.
+  // A picture drawn with no colour left out covers the image's rectangle when
+  // stretched, and its own rectangle from the corner otherwise.
   TRect OpaqueRect() const override;
   bool ReadProperty(const std::string& name, const LayoutValue& value, LayoutReader& reader) override;
   void Loaded() override;
