@@ -1,6 +1,7 @@
 #include "toolkit/Layout.h"
 
 #include <cctype>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -87,11 +88,18 @@ LayoutValue ParseValue(const std::vector<Token>& t, size_t at, int lineNo) {
       const std::string& s = first.Text;
       try {
         size_t used = 0;
-        if (s[0] == '$')
-          v.Int = static_cast<long long>(std::stoull(s.substr(1), &used, 16)), ++used;
-        else
+        if (s[0] == '$') {
+          // Past 63 bits the value would come out negative: out of range as a decimal would be.
+          const unsigned long long u = std::stoull(s.substr(1), &used, 16);
+          if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) throw std::out_of_range(s);
+          v.Int = static_cast<long long>(u);
+          ++used;
+        } else {
           v.Int = std::stoll(s, &used, 10);
+        }
         if (used != s.size()) throw std::invalid_argument(s);
+      } catch (const std::out_of_range&) {
+        throw LayoutError(lineNo, s, "the number is too large");
       } catch (const std::exception&) {
         throw LayoutError(lineNo, s, "not a number");
       }

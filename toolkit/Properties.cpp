@@ -85,7 +85,12 @@ unsigned LayoutReader::SetOf(const LayoutValue& v, const std::vector<std::string
 }
 
 TColor LayoutReader::Color(const LayoutValue& v) const {
-  if (v.Type == LayoutValue::Kind::Integer) return static_cast<TColor>(v.Int);
+  if (v.Type == LayoutValue::Kind::Integer) {
+    // A colour is one 32-bit word, written signed or as its unsigned hexadecimal
+    // (a system colour is $FF000000 and up): anything wider is an error, not cut down.
+    if (v.Int < INT32_MIN || v.Int > int64_t{UINT32_MAX}) Fail(v, std::to_string(v.Int), "a colour is 32 bits");
+    return static_cast<TColor>(static_cast<uint32_t>(v.Int));
+  }
   static const std::map<std::string, TColor> named = {
       {"clBlack", clBlack}, {"clWhite", clWhite},     {"clGray", clGray},
       {"clGreen", clGreen}, {"clBlue", clBlue},       {"clPurple", clPurple},

@@ -83,6 +83,15 @@ TEST(Layout, ErrorsNameTheLineAndTheWord) {
       {"  object X: TImage\n    Top = -2147483649\n  end\n", 4, "-2147483649"},
       {"  object X: TImage\n    Width = $100000000\n  end\n", 4, "4294967296"},
       {"  object X: TImage\n    AutoSize = Yes\n  end\n", 4, "Yes"},
+      {"  object X: TTimer\n    Interval = 0\n  end\n", 4, "0"},
+      {"  object X: TTimer\n    Interval = -50\n  end\n", 4, "-50"},
+      // A colour is 32 bits: more is refused, not cut to the low ones.
+      {"  Color = $1FF000000\n", 3, "8573157376"},
+      {"  Color = 4294967296\n", 3, "4294967296"},
+      {"  Color = -2147483649\n", 3, "-2147483649"},
+      {"  object X: TLabel\n    Font.Color = $100000000\n  end\n", 4, "4294967296"},
+      // Past 63 bits a hexadecimal number does not wrap round to a small one.
+      {"  object X: TImage\n    Left = $FFFFFFFFFFFFFFFF\n  end\n", 4, "$FFFFFFFFFFFFFFFF"},
       {"  object X: TImage\n    Left = 'ten'\n  end\n", 4, "ten"},
       {"  object X: TImage\n  end\n  object X: TImage\n  end\n", 5, "X"},
       {"  object Pic: TLabel\n  end\n", 3, "Pic"},  // the form's field is an image
@@ -107,9 +116,13 @@ TEST(Layout, ErrorsNameTheLineAndTheWord) {
 TEST(Layout, IntegersReachTheEndsOfTheirRange) {
   Harness h(
       "object F: TForm\n  object T: TTimer\n    Interval = 2147483647\n  end\n"
-      "  object P: TPanel\n    TabOrder = -2147483648\n  end\nend\n");
+      "  object P: TPanel\n    TabOrder = -2147483648\n    Color = $FFFFFFFF\n  end\n"
+      "  object Q: TPanel\n    Color = -2147483648\n  end\nend\n");
   EXPECT_EQ(h.form->Get<TTimer>("T")->Interval(), 2147483647);
   EXPECT_EQ(h.form->Get<TPanel>("P")->TabOrder, -2147483647 - 1);
+  // A colour takes any 32-bit word, written unsigned in hexadecimal or signed.
+  EXPECT_EQ(h.form->Get<TPanel>("P")->Color, -1);
+  EXPECT_EQ(h.form->Get<TPanel>("Q")->Color, -2147483647 - 1);
 }
 
 // Places, sizes and font heights far beyond any screen would overflow the sums
