@@ -51,6 +51,7 @@ class Events:
 
     def __init__(self, *kinds):
         self.seen = []
+        self.texts = []
         self.listener = Atspi.EventListener.new(self.heard)
         for kind in kinds:
             self.listener.register(kind)
@@ -58,9 +59,13 @@ class Events:
     def heard(self, event):
         try:
             name = event.source.get_name()
+            role = event.source.get_role_name()
         except GLib.Error:
-            name = "?"
+            name = role = "?"
         self.seen.append((event.type, name, event.detail1))
+        if event.type.startswith("object:text-changed"):
+            # What a reader speaks: the words inserted or removed, and where.
+            self.texts.append((event.type, role, event.detail1, event.detail2, event.any_data))
 
     def wait_for(self, what, seconds):
         """Runs the loop until what() holds, at most that long."""
@@ -135,7 +140,13 @@ if "sensitive" in states(take1):
 answered = "The computer takes 1. 5 sticks left. Your move."
 if not events.wait_for(lambda: any(e[1] == answered for e in events.seen), 5):
     fail("the end of the computer's pause was not told; the status says %r, heard %r" % (status_text(status), events.seen))
-if not any(e[0].startswith("object:text-changed") for e in events.seen):
-    fail("the status's text changed without a text event: %r" % events.seen)
+# A reader speaks the status from its text events: the old text removed whole, the
+# new one inserted whole, both from the status bar itself.
+told = [
+    ("object:text-changed:delete", "status bar", 0, len(taken), taken),
+    ("object:text-changed:insert", "status bar", 0, len(answered), answered),
+]
+if not any(events.texts[i : i + 2] == told for i in range(len(events.texts))):
+    fail("the status's change to %r was not told as its text events; heard %r" % (answered, events.texts))
 print("action: the status said %r, then %r" % (taken, answered))
 print("accessibility probe passed")
