@@ -7,9 +7,9 @@
 #include <string>
 
 #include "toolkit/Application.h"
-#include "toolkit/Headless.h"
 #include "toolkit/Resource.h"
 #include "toolkit/Widgets.h"
+#include "toolkit/headless/Headless.h"
 
 namespace {
 

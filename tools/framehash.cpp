@@ -15,7 +15,7 @@
 #include "game/State.h"
 #include "tests/support/MainWindowSpots.h"
 #include "toolkit/Application.h"
-#include "toolkit/Headless.h"
+#include "toolkit/headless/Headless.h"
 
 namespace {
 
@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
     run.play.drive.Start();
     std::printf("scale %d first frame   %016llx\n", scale,
                 static_cast<unsigned long long>(Fold(kStart, run.play.platform.ShownFirst())));
-    std::printf("scale %d idle 3000     %016llx\n", scale,
-                static_cast<unsigned long long>(run.Frames(3000, kStart)));
+    std::printf("scale %d idle 3000     %016llx\n", scale, static_cast<unsigned long long>(run.Frames(3000, kStart)));
     // Takes of one, two and three, the computer's answers scripted, each with
     // the pointer resting on the card and then off it.
     uint64_t h = kStart;

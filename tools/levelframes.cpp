@@ -17,9 +17,9 @@
 #include "game/State.h"
 #include "tests/support/MainWindowSpots.h"
 #include "toolkit/Application.h"
-#include "toolkit/Headless.h"
 #include "toolkit/Resource.h"
 #include "toolkit/Widgets.h"
+#include "toolkit/headless/Headless.h"
 #include "tools/Png.h"
 
 namespace {

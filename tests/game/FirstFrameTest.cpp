@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "tests/support/MainWindow.h"
-#include "toolkit/TtfText.h"
+#include "toolkit/text/TtfText.h"
 
 namespace {
 

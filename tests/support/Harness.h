@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "toolkit/Application.h"
-#include "toolkit/Headless.h"
+#include "toolkit/headless/Headless.h"
 
 // --- points in a control, in window coordinates ---
 

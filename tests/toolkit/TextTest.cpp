@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/TtfText.h"
+#include "toolkit/text/TtfText.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "toolkit/Application.h"
-#include "toolkit/Headless.h"
 #include "toolkit/Resource.h"
-#include "toolkit/SdlPlatform.h"
 #include "toolkit/Widgets.h"
+#include "toolkit/headless/Headless.h"
+#include "toolkit/sdl/Platform.h"
 #include "tools/Png.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "toolkit/SdlLaunch.h"
+#include "toolkit/sdl/x11/Launch.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/SdlX11.h"
+#include "toolkit/sdl/x11/XWindow.h"
 
 namespace {
 

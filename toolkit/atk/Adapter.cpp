@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/SdlAccessibility.h"
+#include "toolkit/sdl/Accessibility.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/SdlAccessibility.h"
+#include "toolkit/sdl/Accessibility.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/SdlSessionBus.h"
+#include "toolkit/sdl/SessionBus.h"
 
 #ifndef QUILLOCK_MODULE_DIR
 #define QUILLOCK_MODULE_DIR "."

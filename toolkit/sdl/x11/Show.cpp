@@ -1,4 +1,4 @@
-#include "toolkit/SdlShow.h"
+#include "toolkit/sdl/x11/Show.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -6,7 +6,7 @@
 #include <bit>
 #include <optional>
 
-#include "toolkit/SdlX11.h"
+#include "toolkit/sdl/x11/XWindow.h"
 
 bool ShowFrameOnMap(SDL_Window* window, const SDL_Surface* surface) {
   std::optional<X11Window> x = X11Of(window);

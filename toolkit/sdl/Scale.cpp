@@ -1,4 +1,4 @@
-#include "toolkit/SdlScale.h"
+#include "toolkit/sdl/Scale.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>

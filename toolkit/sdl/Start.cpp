@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "toolkit/ScalePolicy.h"
-#include "toolkit/SdlDisplay.h"
-#include "toolkit/SdlPlatform.h"
-#include "toolkit/SdlScale.h"
-#include "toolkit/SdlSessionBus.h"
-#include "toolkit/SdlWindow.h"
+#include "toolkit/sdl/Display.h"
+#include "toolkit/sdl/Platform.h"
+#include "toolkit/sdl/Scale.h"
+#include "toolkit/sdl/SessionBus.h"
+#include "toolkit/sdl/Window.h"
 
 namespace {
 
@@ -184,7 +184,7 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
     // The plain software window surface: no renderer, no GL context, no vsync.
     // (SDL's Wayland backend has no such surface: there SDL would draw it
     // through a renderer of its own, so the frame goes to the compositor through
-    // our own buffers instead, SdlWayland.h.)
+    // our own buffers instead, toolkit/sdl/wayland/Surface.h.)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   WatchDisplayConnection();

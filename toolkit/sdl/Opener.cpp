@@ -1,4 +1,4 @@
-#include "toolkit/SdlOpener.h"
+#include "toolkit/sdl/Opener.h"
 
 #include <signal.h>
 #include <spawn.h>

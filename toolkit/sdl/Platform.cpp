@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/SdlAccessibility.h"
-#include "toolkit/SdlClipboard.h"
-#include "toolkit/SdlCursor.h"
-#include "toolkit/SdlDisplay.h"
-#include "toolkit/SdlFrame.h"
-#include "toolkit/SdlKeys.h"
-#include "toolkit/SdlLaunch.h"
-#include "toolkit/SdlOpener.h"
-#include "toolkit/SdlShow.h"
-#include "toolkit/SdlWayland.h"
-#include "toolkit/SdlWindow.h"
-#include "toolkit/TtfText.h"
+#include "toolkit/sdl/Accessibility.h"
+#include "toolkit/sdl/Cursor.h"
+#include "toolkit/sdl/Display.h"
+#include "toolkit/sdl/Keys.h"
+#include "toolkit/sdl/Opener.h"
+#include "toolkit/sdl/Window.h"
+#include "toolkit/sdl/wayland/Surface.h"
+#include "toolkit/sdl/x11/Clipboard.h"
+#include "toolkit/sdl/x11/Launch.h"
+#include "toolkit/sdl/x11/Placement.h"
+#include "toolkit/sdl/x11/Show.h"
+#include "toolkit/text/TtfText.h"
 
 namespace {
 

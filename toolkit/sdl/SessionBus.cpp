@@ -1,4 +1,4 @@
-#include "toolkit/SdlSessionBus.h"
+#include "toolkit/sdl/SessionBus.h"
 
 #include <sys/stat.h>
 

@@ -1,10 +1,10 @@
-#include "toolkit/Headless.h"
+#include "toolkit/headless/Headless.h"
 
 #include <stdexcept>
 #include <string>
 
 #include "toolkit/Application.h"
-#include "toolkit/TtfText.h"
+#include "toolkit/text/TtfText.h"
 
 HeadlessPlatform::HeadlessPlatform(std::unique_ptr<TextEngine> text)
     : text_(text ? std::move(text) : MakeTtfTextEngine()) {}

@@ -1,4 +1,4 @@
-#include "toolkit/TtfText.h"
+#include "toolkit/text/TtfText.h"
 
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>

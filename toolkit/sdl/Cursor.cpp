@@ -1,4 +1,4 @@
-#include "toolkit/SdlCursor.h"
+#include "toolkit/sdl/Cursor.h"
 
 #include <X11/Xlib.h>
 

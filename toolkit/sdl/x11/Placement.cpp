@@ -1,4 +1,4 @@
-#include "toolkit/SdlFrame.h"
+#include "toolkit/sdl/x11/Placement.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "toolkit/SdlX11.h"
+#include "toolkit/sdl/x11/XWindow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The SDL backend's platform, once SDL's video has started (SdlStart.cpp starts it).
+// The SDL backend's platform, once SDL's video has started (toolkit/sdl/Start.cpp starts it).
 #pragma once
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "toolkit/SdlWayland.h"
+#include "toolkit/sdl/wayland/Surface.h"
 
 #include <SDL_syswm.h>
 #include <SDL_vulkan.h>

@@ -1,4 +1,4 @@
-#include "toolkit/SdlDisplay.h"
+#include "toolkit/sdl/Display.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

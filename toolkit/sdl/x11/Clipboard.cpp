@@ -1,4 +1,4 @@
-#include "toolkit/SdlClipboard.h"
+#include "toolkit/sdl/x11/Clipboard.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "toolkit/SdlX11.h"
+#include "toolkit/sdl/x11/XWindow.h"
 
 void ClipboardHandOver::Copied(SDL_Window* window) {
   owner_ = 0;

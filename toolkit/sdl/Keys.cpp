@@ -1,4 +1,4 @@
-#include "toolkit/SdlKeys.h"
+#include "toolkit/sdl/Keys.h"
 
 #include "toolkit/Keypad.h"
 
