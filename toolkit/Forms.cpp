@@ -315,7 +315,9 @@ void TForm::UpdateCursor(int x, int y) {
 
 void TForm::HandleMouseMove(int x, int y, TShiftState shift) {
   if (popup_ != nullptr) {
-    for (const TRect& r : popup_->Track(x, y)) InvalidateWindowRect(r);
+    const std::vector<TRect> changed = popup_->Track(x, y);
+    for (const TRect& r : changed) InvalidateWindowRect(r);
+    if (!changed.empty()) AccessibleChanged();
     return;
   }
   TControl* target = capture_ != nullptr ? capture_ : ControlAtWindowPos(x, y);
@@ -428,7 +430,21 @@ void TForm::Activate() {
 
 void TForm::HandleKey(TKey key, TShiftState shift, bool repeat) {
   if (popup_ != nullptr) {
-    if (key == TKey::Escape) ClosePopup();
+    // The open menu has the keyboard: the arrows light its items, Return, Enter or
+    // Space chooses the lit one as a click on it would, Escape closes it.
+    switch (key) {
+      case TKey::Up:
+      case TKey::Down:
+        for (const TRect& r : popup_->Step(key == TKey::Down ? 1 : -1)) InvalidateWindowRect(r);
+        AccessibleChanged();
+        break;
+      case TKey::Enter:
+      case TKey::Space:
+        if (!repeat && popup_->Hot() >= 0) ChoosePopupItem(static_cast<size_t>(popup_->Hot()));
+        break;
+      case TKey::Escape: ClosePopup(); break;
+      default: break;
+    }
     return;
   }
   // Tab and the arrows move the focus; every other key goes to the focused control

@@ -11,7 +11,7 @@ constexpr int kMenuBorder = 3;
 
 TRect TPopupMenu::Place(TPoint at, int windowWidth, int windowHeight, TextEngine& text, const TFont& font) {
   font_ = font;
-  hot_ = -1;
+  hot_ = items_.empty() ? -1 : 0;
   int textWidth = 0;
   for (const TMenuItem* item : items_) textWidth = std::max(textWidth, text.Measure(item->Caption, font).X);
   itemWidth_ = std::max(100, textWidth + 40);
@@ -39,8 +39,16 @@ int TPopupMenu::ItemAt(int x, int y) const {
   return -1;
 }
 
-std::vector<TRect> TPopupMenu::Track(int x, int y) {
-  const int hot = ItemAt(x, y);
+std::vector<TRect> TPopupMenu::Track(int x, int y) { return Light(ItemAt(x, y)); }
+
+std::vector<TRect> TPopupMenu::Step(int step) {
+  const int n = static_cast<int>(items_.size());
+  if (n == 0) return {};
+  if (hot_ < 0) return Light(step > 0 ? 0 : n - 1);
+  return Light(((hot_ + step) % n + n) % n);
+}
+
+std::vector<TRect> TPopupMenu::Light(int hot) {
   if (hot == hot_) return {};
   std::vector<TRect> changed;
   if (hot_ >= 0) changed.push_back(ItemRect(static_cast<size_t>(hot_)));

@@ -32,14 +32,19 @@ class TPopupMenu : public TComponent {
   TRect ItemRect(size_t i) const;
   // The item under a window point, or -1.
   int ItemAt(int x, int y) const;
-  // The lit item (under the pointer), or -1.
+  // The lit item (under the pointer, or chosen by the keys), or -1. The menu opens
+  // with its first item lit.
   int Hot() const { return hot_; }
   // Lights the item under a window point; returns the rectangles that change.
   std::vector<TRect> Track(int x, int y);
+  // Lights the next item (step 1) or the one before (step -1), round the ends;
+  // from none lit, the first or the last. Returns the rectangles that change.
+  std::vector<TRect> Step(int step);
   // Draws the menu; the canvas origin is the window's top-left corner.
   void Paint(TCanvas& canvas) const;
 
  private:
+  std::vector<TRect> Light(int hot);
   std::vector<TMenuItem*> items_;
   TPoint pos_;
   int itemWidth_ = 0;

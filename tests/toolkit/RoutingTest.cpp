@@ -354,4 +354,64 @@ TEST(PopupMenu, EscapeOrAClickElsewhereClosesItAndTheClickGoesNoFurther) {
   EXPECT_EQ(h.drive.Frame().Pixels, h.form->RenderAll().Pixels);
 }
 
+// A menu of three items, the keys a player presses in it, and what each leaves
+// lit and done.
+TEST(PopupMenu, TheKeysLightAndChooseItsItems) {
+  MenuHarness h;
+  for (const char* caption : {"Cut", "Paste"}) {
+    auto* item = new TMenuItem(h.menu);
+    item->Caption = caption;
+    item->OnClick = [&h, caption](TObject*) { h.form->Log.push_back(caption); };
+    h.menu->Add(item);
+  }
+  struct Case {
+    const char* What;
+    std::vector<TKey> Keys;
+    int Lit;   // while still open; -1 once closed
+    Log Done;  // what the chosen item did
+  };
+  const Case cases[] = {
+      {"opened", {}, 0, {}},
+      {"down", {TKey::Down}, 1, {}},
+      {"down past the last", {TKey::Down, TKey::Down, TKey::Down}, 0, {}},
+      {"up from the first", {TKey::Up}, 2, {}},
+      {"other keys", {TKey::Tab, TKey::Left, TKey::Digit2}, 0, {}},
+      {"return", {TKey::Down, TKey::Enter}, -1, {"Cut"}},
+      {"space", {TKey::Up, TKey::Space}, -1, {"Paste"}},
+      {"escape", {TKey::Down, TKey::Escape}, -1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    h.drive.RightClick(20, 20);
+    ASSERT_EQ(h.form->OpenPopup(), h.menu);
+    h.form->Clear();
+    for (TKey key : c.Keys) h.drive.Key(key);
+    EXPECT_EQ(h.form->OpenPopup() != nullptr ? h.menu->Hot() : -1, c.Lit);
+    EXPECT_EQ(h.form->Log, c.Done);  // nothing else hears the keys while it is open
+    h.drive.Key(TKey::Escape);
+  }
+  // The pointer lights what it is over, and nothing off the items; Return then
+  // chooses nothing, and the arrows start again from an end.
+  h.drive.RightClick(20, 20);
+  h.drive.MoveTo(190, 140);
+  EXPECT_EQ(h.menu->Hot(), -1);
+  h.drive.Key(TKey::Enter);
+  EXPECT_EQ(h.form->OpenPopup(), h.menu);
+  h.drive.Key(TKey::Up);
+  EXPECT_EQ(h.menu->Hot(), 2);
+}
+
+// The item the keys light is drawn as the one under the pointer.
+TEST(PopupMenu, TheLitItemLooksAsUnderThePointer) {
+  MenuHarness h;
+  h.drive.RightClick(20, 20);
+  const TRect item = h.form->PopupItemRect(0);
+  const Surface byKeys = h.drive.Frame();
+  EXPECT_EQ(byKeys.At(item.Left + 2, item.Top + 2), ToPixel(clHighlight));
+  h.drive.MoveTo(190, 140);  // off the menu: nothing lit
+  EXPECT_EQ(h.drive.Frame().At(item.Left + 2, item.Top + 2), ToPixel(clMenu));
+  h.drive.MoveTo(item.Left + 5, item.Top + 5);
+  EXPECT_EQ(h.drive.Frame().Pixels, byKeys.Pixels);
+}
+
 }  // namespace
