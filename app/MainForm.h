@@ -193,7 +193,10 @@ class TMainForm : public TForm {
   void DescribeForScreenReaders();
   // A round starts: the result that ended the last one ("You win.", "You lose." or
   // nothing), the level and the sticks.
-  void SayRoundStart(const char* result);
+  void SayRoundStart(const std::string& result);
+  // The computer's answer still in its pause, which a take made meanwhile (on the
+  // lit first card) must not leave unsaid: "The computer takes 2. ", or empty.
+  std::string UntoldReply() const;
   // The board as it is now, after the head sentence of the last change.
   void SayBoard();
   TAccessibleStatus* status_ = nullptr;

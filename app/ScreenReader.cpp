@@ -15,6 +15,11 @@ std::string CountOfSticks(int n) { return std::to_string(n) + (n == 1 ? " stick"
 }  // namespace
 
 void TMainForm::DescribeForScreenReaders() {
+  // The board's rule is only pictures on screen: the frame tells it, and the keys.
+  SetAccessible({AccessibleRole::Frame, "",
+                 "Take 1, 2 or 3 sticks in turn; whoever takes the last stick loses. Keys 1, 2 and 3 take sticks; "
+                 "Tab moves between buttons.",
+                 nullptr});
   // The push buttons lie out of view; the player sees and clicks their cards and
   // picture buttons, so that is where a screen reader places them.
   valett->SetAccessible({AccessibleRole::PushButton, "Take 1 stick", "", Imagekort1});
@@ -26,8 +31,12 @@ void TMainForm::DescribeForScreenReaders() {
   AccessibleOrder = {valett, valtva, valtre, ButtonNew, ButtonRestartLevel, status_, UrlLabel1};
 }
 
-void TMainForm::SayRoundStart(const char* result) {
-  statusHead_ = std::string(result) + (*result != '\0' ? " " : "") + "Level " + std::to_string(Level) + ".";
+std::string TMainForm::UntoldReply() const {
+  return computersTurn_ ? "The computer takes " + std::to_string(computersTake_) + ". " : "";
+}
+
+void TMainForm::SayRoundStart(const std::string& result) {
+  statusHead_ = result + (result.empty() ? "" : " ") + "Level " + std::to_string(Level) + ".";
   computersTurn_ = false;
   computersTake_ = 0;
   SayBoard();

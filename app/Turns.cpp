@@ -87,9 +87,11 @@ void TMainForm::PlayTurn() {
   LabelFusk->SetCaption("");
   remark_ = nullptr;
   const int32_t taken = PlayerChoice;
+  // A take in the computer's pause comes before its answer was told.
+  const std::string untold = UntoldReply();
   TakePlayerChoice();
 
-  const char* result = "You lose.";
+  std::string result = untold + "You lose.";
   if (LastStickGone()) {
     // The player took the last stick, or the level was restarted: a lost round.
     RefreshBoard();
@@ -105,14 +107,17 @@ void TMainForm::PlayTurn() {
     ComputerMove();
     if (ComputerToMove == 1) {
       // The round goes on after the pause.
-      statusHead_ = "You take " + std::to_string(taken) + ".";
+      statusHead_ = untold + "You take " + std::to_string(taken) + ".";
       computersTurn_ = true;
       SayBoard();
       return;
     }
 
     // The computer had to take the last stick: a won round raises the level.
-    result = "You win.";
+    result = untold +
+             (computersTake_ == 1 ? std::string("The computer takes the last stick.")
+                                  : "The computer takes the last " + std::to_string(computersTake_) + " sticks.") +
+             " You win.";
     RefreshBoard();
     Imagelose->Hide();
     imagewin->Show();

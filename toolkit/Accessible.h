@@ -21,7 +21,9 @@ enum AccessibleState : unsigned {
   asSensitive = 1u << 3,  // reacts to the player now
   asFocusable = 1u << 4,
   asFocused = 1u << 5,
-  asActive = 1u << 6,  // the window that has the keyboard
+  asActive = 1u << 6,      // the window that has the keyboard
+  asSelectable = 1u << 7,  // an item of a menu, which the keys or the pointer may light
+  asSelected = 1u << 8,    // the lit item, which Return chooses
 };
 using AccessibleStates = unsigned;
 

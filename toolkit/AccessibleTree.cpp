@@ -20,8 +20,9 @@ const char* AccessibleRoleName(AccessibleRole role) {
 
 std::string AccessibleStateNames(AccessibleStates states) {
   static const std::pair<AccessibleState, const char*> kNames[] = {
-      {asShowing, "showing"},     {asVisible, "visible"}, {asEnabled, "enabled"}, {asSensitive, "sensitive"},
-      {asFocusable, "focusable"}, {asFocused, "focused"}, {asActive, "active"},
+      {asShowing, "showing"},     {asVisible, "visible"},       {asEnabled, "enabled"},
+      {asSensitive, "sensitive"}, {asFocusable, "focusable"},   {asFocused, "focused"},
+      {asActive, "active"},       {asSelectable, "selectable"}, {asSelected, "selected"},
   };
   std::string out;
   for (const auto& [state, name] : kNames) {
@@ -35,6 +36,8 @@ std::string AccessibleStateNames(AccessibleStates states) {
 void TAccessibleStatus::SetText(const std::string& text) {
   if (text == text_) return;
   text_ = text;
+  if (said_.size() == kSaidKept) said_.erase(said_.begin());
+  said_.push_back(text);
   if (TCustomForm* form = OwnerForm()) form->AccessibleChanged();
 }
 
@@ -96,6 +99,9 @@ std::optional<AccessibleNode> TAccessibleTree::Node(int id) const {
   const size_t item = static_cast<size_t>(id - kPopupId - 1);
   node.Role = AccessibleRole::MenuItem;
   node.Name = menu->Items()[item]->Caption;
+  // The lit item has the keyboard while the menu is open, as the desktop's menus do.
+  node.States |= asFocusable | asSelectable;
+  if (menu->Hot() == static_cast<int>(item)) node.States |= asFocused | asSelected;
   node.Extents = form_.PopupItemRect(item);
   node.Actions = {"click"};
   return node;
@@ -136,15 +142,26 @@ void TAccessibleTree::DoAction(int id, int action) {
   }
 }
 
+std::map<int, std::vector<std::string>> TAccessibleTree::TakeSaid() const {
+  std::map<int, std::vector<std::string>> said;
+  const std::vector<const TComponent*> order = Order();
+  for (size_t i = 0; i < order.size(); ++i)
+    if (const auto* status = dynamic_cast<const TAccessibleStatus*>(order[i]))
+      said[static_cast<int>(i) + 1] = const_cast<TAccessibleStatus*>(status)->TakeSaid();
+  return said;
+}
+
 void TAccessibleTree::Listen(AccessibleListener* listener) {
   listener_ = listener;
   told_.clear();
+  TakeSaid();  // what was said before is not news to the new listener
   if (listener_ == nullptr) return;
   for (const AccessibleNode& node : Nodes()) told_[node.Id] = node;
 }
 
 void TAccessibleTree::Report() {
   if (listener_ == nullptr || !form_.TakeAccessibleChanges()) return;
+  const std::map<int, std::vector<std::string>> said = TakeSaid();
   std::map<int, AccessibleNode> now;
   for (const AccessibleNode& node : Nodes()) now[node.Id] = node;
   // Gone and changed objects first, and a focus that leaves before the one that
@@ -156,10 +173,23 @@ void TAccessibleTree::Report() {
   }
   for (const auto& [id, after] : now) {
     auto it = told_.find(id);
-    if (it == told_.end())
+    if (it == told_.end()) {
       changes.emplace_back(AccessibleNode{}, after);
-    else if (!(it->second == after))
-      changes.emplace_back(it->second, after);
+      continue;
+    }
+    // A status that said more than one thing in the pass tells each in turn.
+    AccessibleNode before = it->second;
+    auto texts = said.find(id);
+    if (texts != said.end() && texts->second.size() > 1) {
+      for (size_t i = 0; i + 1 < texts->second.size(); ++i) {
+        if (texts->second[i] == before.Text) continue;
+        AccessibleNode between = before;
+        between.Name = between.Text = texts->second[i];
+        changes.emplace_back(before, between);
+        before = between;
+      }
+    }
+    if (!(before == after)) changes.emplace_back(before, after);
   }
   auto gainsFocus = [](const std::pair<AccessibleNode, AccessibleNode>& c) {
     return (c.second.States & asFocused) != 0 && (c.first.States & asFocused) == 0;

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/Accessible.h"
@@ -22,9 +23,16 @@ class TAccessibleStatus : public TComponent {
   void SetText(const std::string& text);
   // Where on the window the status belongs (the whole window when unset).
   const TControl* Area = nullptr;
+  // Every text it took since the last call, oldest first: a pass that handles
+  // several of the player's steps at once (after the program was held up) says
+  // each of them, not only the last.
+  std::vector<std::string> TakeSaid() { return std::exchange(said_, {}); }
 
  private:
+  // At most this many are kept between two reports.
+  static constexpr size_t kSaidKept = 16;
   std::string text_;
+  std::vector<std::string> said_;
 };
 
 class TAccessibleTree : public AccessibleSource {
@@ -54,6 +62,8 @@ class TAccessibleTree : public AccessibleSource {
   // Ids of the open popup menu and its items.
   static constexpr int kPopupId = 1000;
   std::vector<const TComponent*> Order() const;
+  // What each status object said since the last report, by id.
+  std::map<int, std::vector<std::string>> TakeSaid() const;
   TForm& form_;
   AccessibleListener* listener_ = nullptr;
   std::map<int, AccessibleNode> told_;

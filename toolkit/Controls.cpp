@@ -414,7 +414,9 @@ bool TWinControl::CanFocus() const {
 void TWinControl::DescribeAccessible(AccessibleNode& node) const {
   TControl::DescribeAccessible(node);
   if (TabStop && CanFocus()) node.States |= asFocusable;
-  if (Focused()) node.States |= asFocused;
+  // An open popup menu has the keyboard: its lit item is the focused object.
+  const TCustomForm* form = ParentForm();
+  if (Focused() && (form == nullptr || form->OpenPopup() == nullptr)) node.States |= asFocused;
 }
 
 void TWinControl::SetFocus() {

@@ -1,6 +1,7 @@
 // What a screen reader finds in the main window and hears from it, through the
 // real layout: the objects, their names, states and places over a round, their
 // actions, the status line, and the changes told once per pass of the loop.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,8 +17,11 @@ class Recorder : public AccessibleListener {
  public:
   void Changed(const AccessibleNode& before, const AccessibleNode& after) override {
     if (before.Id < 0 || after.Id < 0) {
-      Lines.push_back((before.Id < 0 ? "+ " : "- ") +
-                      std::string(AccessibleRoleName((before.Id < 0 ? after : before).Role)));
+      // An object that comes with the keyboard says so.
+      const AccessibleNode& node = before.Id < 0 ? after : before;
+      const AccessibleStates focus = node.States & (asFocused | asSelected);
+      Lines.push_back((before.Id < 0 ? "+ " : "- ") + std::string(AccessibleRoleName(node.Role)) +
+                      (focus != 0 ? " " + AccessibleStateNames(focus) : ""));
       return;
     }
     if (before.Name != after.Name) Lines.push_back(after.Name);
@@ -121,7 +125,7 @@ TEST_F(ScreenReaderTest, TheTreeFollowsARound) {
        [&] {
          WinRound({0, 0, 0});
        },
-       "123", "You win. Level 2. 12 sticks left. Your move."},
+       "123", "The computer takes the last stick. You win. Level 2. 12 sticks left. Your move."},
       {"after restart", [&] { ClickRestart(); }, "123", "You lose. Level 2. 12 sticks left. Your move."},
       {"after new game", [&] { ClickNewGame(); }, "123", "Level 1. 7 sticks left. Your move."},
   };
@@ -152,7 +156,9 @@ TEST_F(ScreenReaderTest, TheRemarkIsToldOnceTheHintLineIsFound) {
             "The computer takes 1. 4 sticks left. Your move. ... And Duzedodoza Said To You: Awesome Play! Applause!");
   // Left with the last stick, the computer takes it and says so.
   PickCard(3);
-  EXPECT_EQ(Status(), "You win. Level 2. 12 sticks left. Your move. ... And Duzedodoza Said To You: Oh No! I Loose!");
+  EXPECT_EQ(Status(),
+            "The computer takes the last stick. You win. Level 2. 12 sticks left. Your move. ... And Duzedodoza Said "
+            "To You: Oh No! I Loose!");
   // A take the computer answers without a remark has none.
   PickCard(1);
   EXPECT_EQ(Status(), "You take 1. 11 sticks left. The computer's move.");
@@ -221,9 +227,101 @@ TEST_F(ScreenReaderTest, ChangesAreToldOncePerPassAsTheyEnd) {
                               "Take 2 sticks +showing visible sensitive focusable focused",
                           }));
   // The popup menu comes and goes as an object of its own.
+  // The popup menu comes and goes as an object of its own, and has the keyboard
+  // while it is open: its item comes focused, and the focus goes back after.
   drive.RightClick(spot::Link().X, spot::Link().Y);
-  EXPECT_EQ(heard.Take(), (std::vector<std::string>{"+ popup menu", "+ menu item"}));
+  EXPECT_EQ(heard.Take(),
+            (std::vector<std::string>{"Take 2 sticks -focused", "+ popup menu", "+ menu item focused selected"}));
   drive.Key(TKey::Escape);
-  EXPECT_EQ(heard.Take(), (std::vector<std::string>{"- popup menu", "- menu item"}));
+  EXPECT_EQ(heard.Take(),
+            (std::vector<std::string>{"- popup menu", "- menu item focused selected", "Take 2 sticks +focused"}));
   Tree().Listen(nullptr);
 }
+
+TEST_F(ScreenReaderTest, TheFrameTellsTheRuleAndTheKeys) {
+  EXPECT_EQ(Tree().Node(0)->Description,
+            "Take 1, 2 or 3 sticks in turn; whoever takes the last stick loses. Keys 1, 2 and 3 take sticks; Tab "
+            "moves between buttons.");
+}
+
+// A second take in the computer's pause, through the lit first card that blinks on
+// there: the computer's answer to the first is told before it.
+TEST_F(ScreenReaderTest, ATakeInThePauseDoesNotSkipTheComputersAnswer) {
+  platform.ScriptRandom({0, 0});
+  PickCard(1);
+  ASSERT_TRUE(AdvanceUntil([&] { return Form().Imagekort11->Visible(); }, 1000));
+  PickCard(1);
+  EXPECT_EQ(Status(), "The computer takes 1. You take 1. 4 sticks left. The computer's move.");
+  WaitOutPause();
+  EXPECT_EQ(Status(), "The computer takes 3. 1 stick left. Your move.");
+}
+
+// The program held up while the player goes on: when it runs again, one pass
+// handles every step, and the status tells each of them in turn, not only the last.
+TEST_F(ScreenReaderTest, AfterAStallEverySentenceOfThePassIsTold) {
+  Recorder heard;
+  Tree().Listen(&heard);
+  drive.Stop();
+  PickCard(1);           // "You take 1. ..."
+  ClickRestart();        // a lost round, after the computer's answer
+  drive.Key(TKey::Tab);  // and the focus moves on
+  drive.Continue();
+  const std::vector<std::string> lines = heard.Take();
+  const std::vector<std::string> said = {"You take 1. 6 sticks left. The computer's move.",
+                                         "The computer takes 1. You lose. Level 1. 7 sticks left. Your move."};
+  std::vector<std::string> statusLines;
+  for (const std::string& line : lines)
+    if (line.find("sticks left") != std::string::npos) statusLines.push_back(line);
+  EXPECT_EQ(statusLines, said);
+  Tree().Listen(nullptr);
+}
+
+// The link's menu by keys, opened as a screen reader opens it: Copy has the
+// keyboard, Return copies, Escape closes; the lit item is drawn as a hover draws
+// it, at both scales.
+class LinkMenuByKeys : public ::testing::TestWithParam<int>, public MainWindow {
+ public:
+  LinkMenuByKeys() : MainWindow(GetParam()) {}
+  void OpenByAction() {
+    const int link = app.Accessibility()->Find(Form().UrlLabel1->Caption());
+    const AccessibleNode node = *app.Accessibility()->Node(link);
+    drive.Act(link,
+              static_cast<int>(std::find(node.Actions.begin(), node.Actions.end(), "menu") - node.Actions.begin()));
+    ASSERT_EQ(Form().OpenPopup(), Form().UrlLabel1->Menu());
+  }
+};
+
+TEST_P(LinkMenuByKeys, CopyHasTheKeyboardAndReturnCopies) {
+  OpenByAction();
+  const int copy = app.Accessibility()->Find("Copy");
+  ASSERT_GE(copy, 0);
+  EXPECT_EQ(AccessibleStateNames(app.Accessibility()->Node(copy)->States),
+            "showing visible enabled sensitive focusable focused selectable selected");
+  // Nothing else holds the focus meanwhile.
+  for (const AccessibleNode& n : app.Accessibility()->Nodes())
+    if (n.Id != copy) {
+      EXPECT_EQ(n.States & asFocused, 0u) << n.Name;
+    }
+  // Lit as the pointer would light it.
+  const Surface byKeys = drive.Frame();
+  MoveTo(spot::BareWindow());
+  MoveTo(MiddleOfMenuItem(Form(), 0));
+  EXPECT_EQ(drive.Frame().Pixels, byKeys.Pixels);
+  const TRect item = Form().PopupItemRect(0);
+  const int k = GetParam();
+  EXPECT_EQ(byKeys.At(item.Left * k + 2, item.Top * k + 2), ToPixel(clHighlight));
+  drive.Key(TKey::Down);  // its only item stays lit
+  drive.Key(TKey::Enter);
+  EXPECT_EQ(Form().OpenPopup(), nullptr);
+  EXPECT_EQ(platform.ClipboardText(), Form().UrlLabel1->Caption());
+  // Escape closes it, and the keys play again.
+  platform.SetClipboardText("");
+  OpenByAction();
+  drive.Key(TKey::Escape);
+  EXPECT_EQ(Form().OpenPopup(), nullptr);
+  EXPECT_EQ(platform.ClipboardText(), "");
+  EXPECT_EQ(drive.Frame().Pixels, Form().RenderAll().Pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, LinkMenuByKeys, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "x" + std::to_string(info.param); });

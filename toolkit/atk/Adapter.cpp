@@ -56,9 +56,9 @@ AtkRole AtkRoleOf(AccessibleRole role) {
 }
 
 constexpr std::pair<AccessibleState, AtkStateType> kStates[] = {
-    {asShowing, ATK_STATE_SHOWING},     {asVisible, ATK_STATE_VISIBLE},     {asEnabled, ATK_STATE_ENABLED},
-    {asSensitive, ATK_STATE_SENSITIVE}, {asFocusable, ATK_STATE_FOCUSABLE}, {asFocused, ATK_STATE_FOCUSED},
-    {asActive, ATK_STATE_ACTIVE},
+    {asShowing, ATK_STATE_SHOWING},     {asVisible, ATK_STATE_VISIBLE},       {asEnabled, ATK_STATE_ENABLED},
+    {asSensitive, ATK_STATE_SENSITIVE}, {asFocusable, ATK_STATE_FOCUSABLE},   {asFocused, ATK_STATE_FOCUSED},
+    {asActive, ATK_STATE_ACTIVE},       {asSelectable, ATK_STATE_SELECTABLE}, {asSelected, ATK_STATE_SELECTED},
 };
 
 class Adapter : public AccessibilityAdapter, public AccessibleListener {
