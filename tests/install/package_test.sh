@@ -109,7 +109,7 @@ grep -v '^running with root privileges' "$work/lintian.log" || true
 
 echo "== installed: dpkg, then the program under Xvfb"
 if [[ "${QUILLOCK_SKIP_INSTALL_TEST:-}" == 1 ]]; then
-  echo "install test skipped (QUILLOCK_SKIP_INSTALL_TEST=1)"
+  skip_note "install test (QUILLOCK_SKIP_INSTALL_TEST=1)"
   exit 0
 fi
 if [[ $(id -u) -eq 0 ]]; then
@@ -117,15 +117,14 @@ if [[ $(id -u) -eq 0 ]]; then
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
   as_root=(sudo -n)
 else
-  echo "install test skipped: it needs root or password-less sudo"
+  skip_note "install test: it needs root or password-less sudo"
   exit 0
 fi
 
 # One install test at a time on a machine.
-exec 9>"${TMPDIR:-/tmp}/quillock-install-test.lock"
-flock 9
+lock_take 9 "${TMPDIR:-/tmp}/quillock-install-test.lock" 300 "the install test's lock (one install test at a time on a machine)"
 if dpkg-query -W -f='${Status}' quillock 2>/dev/null | grep -q 'installed'; then
-  echo "install test skipped: a quillock package is already installed, and it is not ours to replace"
+  skip_note "install test: a quillock package is already installed, and it is not ours to replace"
   exit 0
 fi
 
@@ -135,7 +134,7 @@ remove_package() {
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive dpkg --purge quillock >"$work/remove.log" 2>&1 || true
   fi
 }
-trap 'xvfb_cleanup; remove_package' EXIT
+at_test_end+=(remove_package)
 
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::Timeout=120 "$deb" \
   >"$work/apt.log" 2>&1 || fail "the package did not install: $(tail -n 20 "$work/apt.log")"

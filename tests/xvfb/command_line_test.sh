@@ -9,7 +9,7 @@ set -uo pipefail
 program=$1
 version=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+at_test_end+=('rm -rf "$work"')
 
 # run ARGS...: runs the program with no display; sets status, out and err.
 run() {

@@ -13,8 +13,8 @@ command -v dbus-launch >/dev/null ||
   fail "dbus-launch (package dbus-x11) is needed: it is what starts a bus where there is none"
 
 xvfb_start "$work"
-home="$work/home"
-runtime="$work/runtime"
+home="$work/game-home"
+runtime="$work/game-runtime"
 mkdir -p "$home"
 mkdir -m 700 "$runtime"
 

@@ -1,28 +1,58 @@
 # shellcheck shell=bash
 # Shared pieces of the real-window tests, sourced by each script:
 #   . "$(dirname "$0")/xvfb_lib.sh"
-# One X server and one program under test per script; both are ended on exit.
+# One X server and one program under test per script; both are ended on exit,
+# and so is every other process the test started, its daemons' too.
+. "$(dirname "${BASH_SOURCE[0]}")/process_lib.sh"
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
+# Every process the test starts inherits its mark, so that those that leave their
+# parent (a daemon and its modules, a bus's activated services) are still found
+# and ended at the end of the test. A script sourced by another keeps the mark.
+if [[ -z ${QUILLOCK_TEST_MARK:-} ]]; then
+  QUILLOCK_TEST_MARK="$(basename "$0" .sh).$$.$RANDOM$RANDOM"
+  export QUILLOCK_TEST_MARK
+fi
+
 xvfb_pid=
 program_pid=
 xvfb_work=
 helper_pids=()
 xvfb_cleanup() {
-  if [[ -n "$program_pid" ]]; then kill "$program_pid" 2>/dev/null || true; fi
-  for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  local pids=() left
+  if [[ -n "$program_pid" ]]; then pids+=("$program_pid"); fi
+  pids+=("${helper_pids[@]}")
+  left=$(processes_end "${pids[@]}")
   if [[ -n "$xvfb_pid" ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
     # A server still on its way out may yet remove the socket of the next one
     # to take its display number.
+    left+=$(processes_end "$xvfb_pid")
     wait "$xvfb_pid" 2>/dev/null || true
   fi
+  [[ -z $left ]] || echo "the test could not end: $left" >&2
 }
-trap xvfb_cleanup EXIT
+
+# test_end: at the end of the test, whether it passed or not: its program, its
+# helpers and its X server, the commands a test adds to at_test_end (each a
+# string, run in order), then whatever else carries its mark.
+at_test_end=()
+test_end() {
+  local status=$? leftover left command
+  trap - EXIT
+  xvfb_cleanup
+  for command in "${at_test_end[@]}"; do eval "$command" || true; done
+  mapfile -t leftover < <(marked_processes "QUILLOCK_TEST_MARK=$QUILLOCK_TEST_MARK")
+  if ((${#leftover[@]} > 0)); then
+    left=$(processes_end "${leftover[@]}")
+    [[ -z $left ]] || echo "the test could not end: $left" >&2
+  fi
+  exit "$status"
+}
+trap test_end EXIT
 
 # xvfb_stop: ends the program, the helpers and the X server, for a script that
 # starts another.
@@ -44,6 +74,7 @@ xvfb_start() {
   screen_h=${size#*x}
   rm -rf "$xvfb_work"
   mkdir -p "$xvfb_work"
+  test_home "$xvfb_work"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
   # Xvfb picks a free display itself and writes its number once it accepts
   # clients. Without -noreset a server whose last client leaves starts afresh,
@@ -61,6 +92,57 @@ xvfb_start() {
   export DISPLAY
   xprop -root >/dev/null 2>"$xvfb_work/xprop.log" ||
     fail "no client can reach the X server at $DISPLAY: $(cat "$xvfb_work/xprop.log") $(server_log xvfb)"
+}
+
+# test_home WORKDIR: a home folder and a runtime folder of the test's own, so that
+# no tool writes in the user's (openbox's log, fontconfig's cache, the
+# accessibility bus's address, speech-dispatcher's and Orca's folders), and
+# nothing is found there: no session bus, no Wayland desktop, no settings.
+test_home() {
+  export HOME="$1/home"
+  export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+  export XDG_STATE_HOME="$HOME/.local/state" XDG_RUNTIME_DIR="$1/runtime"
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset DBUS_SESSION_BUS_ADDRESS
+}
+
+# wait_until SECONDS WHAT CMD...: runs CMD every tenth of a second until it
+# succeeds; after SECONDS, fails in one line saying what it waited for.
+wait_until() {
+  local seconds=$1 what=$2 end
+  shift 2
+  end=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < end)) || fail "waited ${seconds} s for $what"
+    sleep 0.1
+  done
+}
+
+# lock_take FD FILE SECONDS WHAT: takes the lock FILE on descriptor FD, waiting up to
+# SECONDS; else fails in one line naming WHAT it waited for and who holds it.
+lock_take() {
+  local fd=$1 file=$2 seconds=$3 what=$4 holders
+  eval "exec $fd>\"\$file\""
+  flock -w "$seconds" "$fd" && return 0
+  eval "exec $fd>&-"
+  holders=$(find /proc/[0-9]*/fd -maxdepth 1 -lname "$file" 2>/dev/null | cut -d/ -f3 | sort -un |
+    while read -r pid; do process_name "$pid"; done | paste -sd ';' -)
+  fail "waited ${seconds} s for $what ($file), held by ${holders:-no process found}"
+}
+
+# skip_note WHAT: says that WHAT was skipped, and why; scripts/test.sh lists it in
+# its summary.
+skip_note() {
+  echo "SKIPPED: $1"
+  if [[ -n ${QUILLOCK_SKIP_LOG:-} ]]; then echo "$(basename "$0" .sh): $1" >>"$QUILLOCK_SKIP_LOG"; fi
+}
+
+# test_skip REASON: ends the test as skipped (exit 77, which CTest counts as a
+# skip), saying why.
+test_skip() {
+  skip_note "$1"
+  exit 77
 }
 
 # server_alive PID: the process runs (and is no zombie).
@@ -179,7 +261,8 @@ weston_start() {
   local size=$1
   local scale=${2:-1}
   export XDG_RUNTIME_DIR="$xvfb_work/runtime"
-  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
   cat >"$xvfb_work/weston.ini" <<'INI'
 [core]
 idle-time=0
@@ -261,8 +344,7 @@ without_fonts() {
 # says why.
 fonts_hide() {
   if ! (without_fonts true) 2>"$1/unshare.txt"; then
-    echo "SKIPPED: no mount namespace to hide the fonts in: $(cat "$1/unshare.txt")"
-    exit 77
+    test_skip "no mount namespace to hide the fonts in: $(cat "$1/unshare.txt")"
   fi
   mkdir -p "$1/fontconfig"
   cat >"$1/fontconfig/fonts.conf" <<EOF_FONTS
