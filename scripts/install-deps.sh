@@ -38,8 +38,12 @@ test=(
   time
   # the D-Bus session bus test: what starts a bus where there is none
   dbus-x11
-  # the game on an accessibility bus, read as a screen reader reads it
-  dbus at-spi2-core python3-pyatspi orca
+  # the game on an accessibility bus, read as a screen reader reads it, and Orca
+  # speaking it: speech-dispatcher with espeak-ng, its sound through libao (whose
+  # null device needs no sound server), and unshare for Orca's own namespace
+  dbus at-spi2-core python3-pyatspi orca speech-dispatcher
+  speech-dispatcher-audio-plugins speech-dispatcher-espeak-ng python3-speechd libao4
+  util-linux
   # the package and its checks
   dpkg-dev file lintian desktop-file-utils appstream man-db
 )
