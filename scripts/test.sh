@@ -4,12 +4,58 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer made with Clang, and a
 # Release build with GCC in Debian's layout, whose install is staged, checked,
 # packaged, installed and started.
+# Every process that the run and its tests start carries the run's mark in its
+# environment; at the end, whether the run passed or not, none may be left. The
+# summary lists what was skipped, and why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tests/xvfb/process_lib.sh
+
+QUILLOCK_TEST_RUN="test.sh.$$.$RANDOM$RANDOM"
+export QUILLOCK_TEST_RUN
+run_dir=$PWD/build-test-run
+rm -rf "$run_dir"
+mkdir -p "$run_dir"
+export QUILLOCK_SKIP_LOG=$run_dir/skipped.txt
+: >"$QUILLOCK_SKIP_LOG"
+phases=()
+
+# run_end: names the skips and the time of each phase, then what is left running.
+run_end() {
+  local status=$? left pid mark
+  trap - EXIT
+  [[ -z $phase_name ]] || phases+=("$phase_name: $((SECONDS - phase_start)) s")
+  echo "== summary"
+  printf '  %s\n' "${phases[@]}"
+  if [[ -s $QUILLOCK_SKIP_LOG ]]; then
+    echo "skipped:"
+    sed 's/^/  /' "$QUILLOCK_SKIP_LOG"
+  fi
+  mapfile -t left < <(marked_processes "QUILLOCK_TEST_RUN=$QUILLOCK_TEST_RUN")
+  if ((${#left[@]} > 0)); then
+    echo "FAIL: processes started by the tests still run after them:"
+    for pid in "${left[@]}"; do
+      mark=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | sed -n 's/^QUILLOCK_TEST_MARK=//p')
+      echo "  $(process_name "$pid"), of ${mark:-no test (the run itself)}"
+    done
+    processes_end "${left[@]}" >/dev/null
+    status=1
+  fi
+  if ((status == 0)); then echo "== all passed (${SECONDS}s)"; else echo "== failed (${SECONDS}s)"; fi
+  exit "$status"
+}
+trap run_end EXIT
 
 scripts/install-deps.sh test
 jobs=$(nproc)
-phase() { echo "== $1 (at ${SECONDS}s)"; }
+phase_name=
+phase_start=0
+phase() {
+  [[ -z $phase_name ]] || phases+=("$phase_name: $((SECONDS - phase_start)) s")
+  phase_name=$1
+  phase_start=$SECONDS
+  echo "== $1 (at ${SECONDS}s)"
+}
 
 phase "normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOCK_WERROR=ON -DQUILLOCK_TESTS=ON -DQUILLOCK_BENCH=ON
@@ -35,4 +81,3 @@ CFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
 cmake --build build-release -j "$jobs"
 ctest --test-dir build-release --output-on-failure -j "$jobs"
 tests/install/package_test.sh build-release
-phase "all passed"
