@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the game and its floor programs alternately under one Xvfb, at each scale,
 # and prints, for each, the time to map its window, the time to its first frame, its
-# peak RSS, its idle CPU and its wakeups, as min and median over the runs, then the
-# game's ratio to its floor: the bare window for time and memory, the timer floor for
-# idle CPU. Beside the times, which swing on a shared machine, it counts the
-# instructions each program runs to its first frame (one run under callgrind).
+# peak RSS in MiB, its idle CPU and its wakeups, as min and median over the runs, then
+# the game's ratio to its floor: the bare window (in C) for time and memory, the timer
+# floor for idle CPU. The bare window built as C++ (floor_window_cxx) shows what the
+# C++ runtime alone adds. Beside the times, which swing on a shared machine, it counts
+# the instructions each program runs to its first frame (one run under callgrind).
 #
 # Usage: bench/floor.sh [--runs N] [--settle MS] [--idle MS] [--scales LIST] [--no-instructions]
 #                       [--also NAME=PROGRAM]... [BUILD_DIR]
@@ -32,17 +33,18 @@ while [[ $# -gt 0 ]]; do
     --scales) scales=$2; shift 2 ;;
     --no-instructions) count_instructions=0; shift ;;
     --also) extra+=("$2"); shift 2 ;;
-    -h | --help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,19p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
 build=${1:-$root/build}
 probe=$build/bench/window_probe
-for f in "$probe" "$build/bench/floor_window" "$build/bench/floor_timers" "$build/quillock"; do
+for f in "$probe" "$build/bench/floor_window" "$build/bench/floor_window_cxx" "$build/bench/floor_timers" "$build/quillock"; do
   [[ -x $f ]] || { echo "floor.sh: $f is missing; build it with: cmake --build $build --target floor" >&2; exit 1; }
 done
 
-programs=("floor_window=$build/bench/floor_window" "floor_timers=$build/bench/floor_timers" "quillock=$build/quillock")
+programs=("floor_window=$build/bench/floor_window" "floor_timers=$build/bench/floor_timers"
+  "floor_window_cxx=$build/bench/floor_window_cxx" "quillock=$build/quillock")
 programs+=("${extra[@]}")
 
 work=$(mktemp -d)
@@ -144,9 +146,9 @@ measure_scale() {
     BEGIN { split("map_ms frame_ms rss_kb idle_cpu_pct wakeups_per_s", keys, " ") }
     END {
       split(names, order, " ")
-      printf "\nscale %s\n%-14s %15s %15s %15s %15s %15s %9s\n", scale, "min / median", "map ms", "first frame ms", "peak RSS MB", "idle CPU %", "wakeups/s", "instr M"
+      printf "\nscale %s\n%-16s %15s %15s %15s %15s %15s %9s\n", scale, "min / median", "map ms", "first frame ms", "peak RSS MiB", "idle CPU %", "wakeups/s", "instr M"
       for (p = 1; (n = order[p]) != ""; p++) {
-        printf "%-14s", n
+        printf "%-16s", n
         for (k = 1; k <= 5; k++) {
           lo = minimum(n, keys[k]); mid = median(n, keys[k])
           if (keys[k] == "rss_kb") { lo /= 1024; mid /= 1024 }
@@ -159,9 +161,10 @@ measure_scale() {
       printf "floor_window, idle CPU and wakeups against floor_timers, instructions to the first\n"
       printf "frame against floor_window\n"
       for (p = 3; (n = order[p]) != ""; p++) {
-        printf "%-14s", n
+        printf "%-16s", n
         for (k = 1; k <= 5; k++) {
           f = k <= 3 ? "floor_window" : "floor_timers"
+          if (n ~ /^floor_/ && k > 3) { printf " %7s / %-7s", "-", "-"; continue }  # a floor without timers
           printf " %7s / %-7s", ratio(minimum(n, keys[k]), minimum(f, keys[k])), ratio(median(n, keys[k]), median(f, keys[k]))
         }
         printf " %9s\n", ratio(instr[n], instr["floor_window"])
