@@ -3,11 +3,12 @@
 # frame and idle timers, with plain fills) alternately on X11 (a bare Xvfb) and on
 # Wayland (Weston nested in Xvfb, its output at scale 1 and 2), at scale 1 and 2
 # each, and prints for each its peak RSS in MiB (/usr/bin/time -v) and its idle CPU
-# as a share of one core over an idle spell, after a settling time, untouched (the
-# pointer off the window), as min / median over the runs; then the game's ratio to
-# the floor on the same desktop at the same scale, and Wayland's ratio to X11. On
-# Wayland the floor shows its frame as the game does, in a shared-memory buffer of
-# its own on SDL's bare surface, with SDL's title bar. Each run has its own servers.
+# as a share of one core over an idle spell (the scheduler's counters), after a
+# settling time, untouched (the pointer off the window), as min / median over the
+# runs; then the game's ratio to the floor on the same desktop at the same scale,
+# and Wayland's ratio to X11. On Wayland the floor shows its frame as the game does,
+# in a shared-memory buffer of its own on SDL's bare surface, with SDL's title bar.
+# Each run has its own servers.
 #
 # Usage: bench/desktops.sh [--runs N] [--settle S] [--idle S] [BUILD_DIR]
 #   --runs    runs of each program on each desktop (default 1)
@@ -99,19 +100,19 @@ measure() {
   done
   [[ -n $pid ]] || { echo "desktops.sh: $name did not start" >&2; exit 1; }
   sleep "$settle"
-  local ticks0 ticks1 t0 t1
-  ticks0=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  # CPU time in nanoseconds, from the scheduler's counters of every thread.
+  local ns0 ns1 t0 t1
+  ns0=$(cat /proc/"$pid"/task/*/schedstat | awk '{ s += $1 } END { print s }')
   t0=$(date +%s.%N)
   sleep "$idle"
-  ticks1=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  ns1=$(cat /proc/"$pid"/task/*/schedstat | awk '{ s += $1 } END { print s }')
   t1=$(date +%s.%N)
   kill -TERM "$pid"
   wait "$timer" || true
   stop_servers
   local rss cpu
   rss=$(awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }' "$run/time.txt")
-  cpu=$(awk -v a="$ticks0" -v b="$ticks1" -v s="$t0" -v e="$t1" -v hz="$(getconf CLK_TCK)" \
-    'BEGIN { printf "%.2f", (b - a) / hz / (e - s) * 100 }')
+  cpu=$(awk -v a="$ns0" -v b="$ns1" -v s="$t0" -v e="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 / (e - s) * 100 }')
   echo "$name|$who $rss $cpu" >>"$work/results"
   printf '.' >&2
 }
