@@ -117,7 +117,7 @@ fi
 forbid "${ui[@]}" -- 'app/|game/' "the link label knows nothing of the game"
 forbid "${toolkit_tests[@]}" -- 'app/|game/|ui/|tests/support/MainWindow' \
   "the toolkit's tests and their harness know nothing of the game (the main window's part is tests/support/MainWindow.h)"
-mapfile -t not_sdl < <(printf '%s\n' "${all[@]}" | grep -vE '^toolkit/(sdl|text)/|^bench/Floor[A-Za-z]*\.(h|cpp)$')
+mapfile -t not_sdl < <(printf '%s\n' "${all[@]}" | grep -vE '^toolkit/(sdl|text)/|^bench/floor[a-z_]*\.(h|c|cpp)$')
 forbid "${not_sdl[@]}" -- 'SDL' "only the SDL backend, the text engine and the floor programs use SDL"
 mapfile -t not_x11 < <(printf '%s\n' "${toolkit[@]}" | grep -vE '^toolkit/sdl/([^/]+|x11/.*)$')
 forbid "${not_x11[@]}" -- 'X11/' "in the toolkit only the SDL backend's shared and X11 folders use X11"
