@@ -89,6 +89,6 @@ inline bool SamePicture(const TImage* a, const TImage* b) {
   return a->Picture().HasGraphic() && b->Picture().HasGraphic() && *a->Picture().Bitmap() == *b->Picture().Bitmap();
 }
 
-// The suites of the rule tests (tests/game) and the board tests (tests/board).
+// The suites of the rule tests (tests/mainwindow) and the board tests (tests/board).
 using GameTest = MainWindowTest;
 using BoardTest = MainWindowTest;

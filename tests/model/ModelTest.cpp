@@ -9,7 +9,7 @@
 
 #include "game/Computer.h"
 #include "game/Rules.h"
-#include "tests/game/ComputerTable.h"
+#include "tests/support/ComputerTable.h"
 
 namespace {
 

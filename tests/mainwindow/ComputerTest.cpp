@@ -1,5 +1,5 @@
 // The computer's table, and the hidden hint line.
-#include "tests/game/ComputerTable.h"
+#include "tests/support/ComputerTable.h"
 #include "tests/support/MainWindow.h"
 
 // Sets up a position with `taken` sticks gone and the computer to answer.
