@@ -25,8 +25,10 @@ void TMainForm::DescribeForScreenReaders() {
   valett->SetAccessible({AccessibleRole::PushButton, "Take 1 stick", "", Imagekort1});
   valtva->SetAccessible({AccessibleRole::PushButton, "Take 2 sticks", "", Imagekort2});
   valtre->SetAccessible({AccessibleRole::PushButton, "Take 3 sticks", "", Imagekort3});
-  ButtonNew->SetAccessible({AccessibleRole::PushButton, "", "", Imagenew2});
-  ButtonRestartLevel->SetAccessible({AccessibleRole::PushButton, "", "", imagestart2});
+  // The two picture buttons are pills: the focus mark follows their round ends.
+  constexpr auto kPill = TControl::AccessibleInfo::Outline::Pill;
+  ButtonNew->SetAccessible({AccessibleRole::PushButton, "", "", Imagenew2, kPill});
+  ButtonRestartLevel->SetAccessible({AccessibleRole::PushButton, "", "", imagestart2, kPill});
   status_->Area = PanelSpel;
   AccessibleOrder = {valett, valtva, valtre, ButtonNew, ButtonRestartLevel, status_, UrlLabel1};
 }

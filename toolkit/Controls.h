@@ -138,6 +138,9 @@ class TControl : public TComponent {
     // itself lies out of view: its place and whether it shows are the control's,
     // and the keyboard focus is marked on it.
     const TControl* StandIn = nullptr;
+    // The stand-in's outline, which the focus mark follows: its whole rectangle,
+    // or a pill whose ends are half circles as high as the picture.
+    enum class Outline { Box, Pill } StandInOutline = Outline::Box;
   };
   const AccessibleInfo& Accessible() const { return accessible_; }
   void SetAccessible(const AccessibleInfo& info);

@@ -234,6 +234,13 @@ void TForm::PaintFocusMark(TCanvas& canvas) const {
       r.Height() <= 2 * (kMarkInset + 2 * kMarkEdge + kMarkBand))
     return;
   const TRect outer = Inset(r, kMarkInset);
+  if (active_->Accessible().StandInOutline == TControl::AccessibleInfo::Outline::Pill) {
+    // Round ends, traced inside the pill's own rim: black, then the yellow band over it.
+    const double radius = outer.Height() / 2.0;
+    canvas.RoundBand(outer, radius, kMarkBand + 2 * kMarkEdge, clBlack);
+    canvas.RoundBand(Inset(outer, kMarkEdge), radius - kMarkEdge, kMarkBand, kMarkColor);
+    return;
+  }
   Ring(canvas, outer, kMarkEdge, clBlack);
   Ring(canvas, Inset(outer, kMarkEdge), kMarkBand, kMarkColor);
   Ring(canvas, Inset(outer, kMarkEdge + kMarkBand), kMarkEdge, clBlack);

@@ -1,6 +1,7 @@
 #include "toolkit/Graphics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -239,6 +240,36 @@ void TCanvas::DottedRect(TRect r, TColor c) {
   for (int y = r.Top; y < r.Bottom; ++y) {
     dot(r.Left, y);
     dot(r.Right - 1, y);
+  }
+}
+
+void TCanvas::RoundBand(TRect r, double radius, int width, TColor c) {
+  const int k = target_.Scale;
+  const TRect dst = Device(r);
+  if (dst.IsEmpty() || width <= 0) return;
+  // Device pixels from here on; distances from the outer outline, negative inside.
+  const TRect lf = r.Offset(origin_.X, origin_.Y);
+  const double cx = (lf.Left + lf.Right) * k / 2.0, cy = (lf.Top + lf.Bottom) * k / 2.0;
+  const double rad = std::min({radius * k, lf.Width() * k / 2.0, lf.Height() * k / 2.0});
+  const double halfW = lf.Width() * k / 2.0 - rad, halfH = lf.Height() * k / 2.0 - rad;
+  const double band = static_cast<double>(width) * k;
+  const uint64_t ink = Spread(ToPixel(c));
+  const Pixel solid = ToPixel(c);
+  // How much of a pixel lies inside an outline that is d away from its centre.
+  auto inside = [](double d) { return std::clamp(0.5 - d, 0.0, 1.0); };
+  for (int y = dst.Top; y < dst.Bottom; ++y) {
+    Pixel* row = &target_.At(0, y);
+    const double qy = std::abs(y + 0.5 - cy) - halfH;
+    for (int x = dst.Left; x < dst.Right; ++x) {
+      const double qx = std::abs(x + 0.5 - cx) - halfW;
+      const double d = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - rad;
+      const auto alpha = static_cast<unsigned>(std::lround((inside(d) - inside(d + band)) * 255));
+      if (alpha == 255) {
+        row[x] = solid;
+      } else if (alpha > 0) {
+        row[x] = Blend(row[x], ink, alpha);
+      }
+    }
   }
 }
 

@@ -202,6 +202,10 @@ class TCanvas {
   // Text at (x, y) as its top-left corner, in the font's colour, blended.
   void TextOut(int x, int y, std::string_view text, const TFont& font);
   void DottedRect(TRect r, TColor c);
+  // The band between the rounded rectangle r (corners of the given radius, in
+  // layout units) and r set in by width, its edges smoothed over the pixels they
+  // cross: the outline of a round-ended picture traced inside it.
+  void RoundBand(TRect r, double radius, int width, TColor c);
   // The raised edge of a push button or a menu: light on the top and left, dark on
   // the bottom and right with a shadow just inside.
   void RaisedEdge(TRect r);

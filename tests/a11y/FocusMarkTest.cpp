@@ -3,6 +3,7 @@
 // the next press of the pointer, never drawn in pointer-only play; and a digit
 // gives the focus to the card button it presses. At both scales, through the real
 // layout.
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -19,14 +20,20 @@ class FocusMarkTest : public ::testing::TestWithParam<int>, public MainWindow {
   FocusMarkTest() : MainWindow(GetParam()) { drive.Advance(1000); }
 
   // Whether the frame shows the mark's yellow band on that control: down the
-  // middle of its left edge, where no picture of the game is this yellow.
+  // middle of its left edge, where no picture of the game is this yellow (on a
+  // pill's round end the band's edge pixels may be a shade off).
   bool Marked(const TControl* seen) {
     const TRect r = seen->VisibleWindowRect();
     const int k = platform.Scale();
     const Surface& frame = drive.Frame();
     const int y = (r.Top + r.Height() / 2) * k;
     for (int x = (r.Left + 3) * k; x < (r.Left + 6) * k; ++x)
-      if (frame.At(x, y) != kMark) return false;
+      if (!NearMark(frame.At(x, y))) return false;
+    return true;
+  }
+  static bool NearMark(Pixel p) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((kMark >> shift) & 0xFF)) > 2) return false;
     return true;
   }
   // Which of the pictures shows the mark: "card 1" .. "card 3", "new game",
@@ -62,6 +69,7 @@ TEST_P(FocusMarkTest, ShownAfterTheKeysGoneAtAPress) {
   drive.Key(TKey::Tab, ssShift);
   drive.Key(TKey::Tab, ssShift);
   EXPECT_EQ(MarkedOn(), "new game");
+  Save("focus-new-game");
   drive.Key(TKey::Tab, ssShift);
   EXPECT_EQ(MarkedOn(), "restart");
   Save("focus-restart");
@@ -112,6 +120,43 @@ TEST_P(FocusMarkTest, ADigitGivesTheFocusToTheCardItPresses) {
   EXPECT_EQ(SticksLeft(), 7);
   EXPECT_EQ(Form().ActiveControl(), Form().valett);
   EXPECT_EQ(MarkedOn(), "card 1");
+}
+
+// On the two pills the mark follows the round ends: the corners of the picture's
+// box, outside the pill, keep the picture's own pixels, and the yellow band runs
+// round each end as it runs along the top.
+TEST_P(FocusMarkTest, OnThePillsItFollowsTheRoundEnds) {
+  const int k = platform.Scale();
+  const Surface unmarked = drive.Frame();
+  drive.Key(TKey::Tab, ssShift);  // "Restart level", the last of the five
+  for (int step = 0; step < 2; ++step) {
+    const TControl* pill = step == 0 ? Form().imagestart2 : Form().Imagenew2;
+    ASSERT_EQ(MarkedOn(), step == 0 ? "restart" : "new game");
+    const Surface& frame = drive.Frame();
+    const TRect r = pill->VisibleWindowRect();
+    const double radius = r.Height() / 2.0;
+    int corner = 0;
+    for (int y = r.Top * k; y < r.Bottom * k; ++y)
+      for (int x = r.Left * k; x < r.Right * k; ++x) {
+        // Distance of the pixel's centre beyond the end circles, in layout units.
+        const double px = (x + 0.5) / k, py = (y + 0.5) / k;
+        const double cx = std::clamp(px, r.Left + radius, r.Right - radius);
+        if (std::hypot(px - cx, py - (r.Top + radius)) < radius - 1.5) continue;
+        ++corner;
+        ASSERT_EQ(frame.At(x, y), unmarked.At(x, y)) << "marked outside the pill at device (" << x << ", " << y << ")";
+      }
+    EXPECT_GT(corner, 0);
+    // The band's middle, 4.5 units in from the outline: at the top and round the
+    // left end at 45 degrees.
+    const double mid = radius - 4.5;
+    const double ex = r.Left + radius, ey = r.Top + radius;
+    for (const auto& [x, y] :
+         {std::pair{r.Left + r.Width() / 2.0, r.Top + 4.5}, std::pair{ex - mid * M_SQRT1_2, ey - mid * M_SQRT1_2},
+          std::pair{ex - mid * M_SQRT1_2, ey + mid * M_SQRT1_2}})
+      EXPECT_TRUE(NearMark(frame.At(static_cast<int>(x * k), static_cast<int>(y * k))))
+          << "no yellow band at (" << x << ", " << y << ") on " << pill->Name;
+    drive.Key(TKey::Tab);  // round to "New Game", the first
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FocusMarkTest, ::testing::Values(1, 2),
