@@ -30,7 +30,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 [[ -n "$app_id" && -n "$version" ]] || fail "no app id or version in $build/CMakeCache.txt"
 desktop_rel=share/applications/$app_id.desktop
 metainfo_rel=share/metainfo/$app_id.metainfo.xml
-sizes=(16 24 32 48 64 128 256)
+sizes=(16 22 24 32 48 64 128 256)
 
 # desktop_key FILE KEY: the value of KEY in the [Desktop Entry] group.
 desktop_key() {
