@@ -101,6 +101,8 @@ for dep in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 fonts-dejavu-core font
   libatk-bridge2.0-0; do
   grep -q "\b$dep\b" <<<"$depends" || fail "the package does not depend on $dep: $depends"
 done
+twice=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | sort | uniq -d | tr '\n' ' ')
+[[ -z "$twice" ]] || fail "the package names $twice more than once: $depends"
 # Errors and warnings fail; info and pedantic tags are shown.
 lintian_status=0
 lintian --fail-on error,warning --info --pedantic "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
