@@ -25,7 +25,31 @@ Pixel Blend(Pixel dst, uint64_t ink, unsigned alpha) {
   return static_cast<Pixel>(((t >> 16) & 0xFF0000) | ((t >> 8) & 0xFF00) | (t & 0xFF));
 }
 
+// Ink already weighed by its coverage alpha, laid over dst: each channel
+// ink + (dst * (255 - alpha) + 127) / 255, which never passes 255.
+Pixel Over(Pixel dst, Pixel ink, unsigned alpha) {
+  constexpr uint64_t kLowBytes = 0x000000FF00FF00FFULL;
+  constexpr uint64_t kOnes = 0x0000000100010001ULL;
+  uint64_t t = Spread(dst) * (255 - alpha) + 127 * kOnes;
+  t = (((t + kOnes + ((t >> 8) & kLowBytes)) >> 8) & kLowBytes) + Spread(ink);
+  return static_cast<Pixel>(((t >> 16) & 0xFF0000) | ((t >> 8) & 0xFF00) | (t & 0xFF));
+}
+
 }  // namespace
+
+std::shared_ptr<const SoftEdge> SoftEdge::Of(int height, std::vector<Dot> dots) {
+  auto edge = std::make_shared<SoftEdge>();
+  std::sort(dots.begin(), dots.end(), [](const Dot& a, const Dot& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+  edge->Rows.reserve(static_cast<size_t>(height) + 1);
+  size_t i = 0;
+  for (int y = 0; y <= height; ++y) {
+    while (i < dots.size() && dots[i].Y < y) ++i;
+    edge->Rows.push_back(i);
+  }
+  edge->Rows.back() = dots.size();
+  edge->Dots = std::move(dots);
+  return edge;
+}
 
 TBitmap::TBitmap(int width, int height, Pixel fill)
     : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fill) {}
@@ -124,8 +148,10 @@ void TCanvas::Blit(int dx, int dy, const TBitmap& bmp, bool transparent) {
   TRect dst = TRect::FromBounds(dx, dy, bmp.Width(), bmp.Height())
                   .Intersect({clip_.Left * k, clip_.Top * k, clip_.Right * k, clip_.Bottom * k});
   if (dst.IsEmpty()) return;
-  // A see-through picture is copied span by span, the spans found once for the picture.
+  // A see-through picture is copied span by span, the spans found once for the picture,
+  // and its soft edge is laid over what lies beneath.
   const KeyedSpans* shown = transparent ? &bmp.Shown() : nullptr;
+  const SoftEdge* soft = transparent ? bmp.Soft() : nullptr;
   for (int ty = dst.Top; ty < dst.Bottom; ++ty) {
     int sy = ty - dy;
     const Pixel* src = bmp.Row(sy);
@@ -139,6 +165,12 @@ void TCanvas::Blit(int dx, int dy, const TBitmap& bmp, bool transparent) {
       const int left = std::max(dx + shown->Spans[i].Left, dst.Left);
       const int right = std::min(dx + shown->Spans[i].Right, dst.Right);
       if (left < right) std::memcpy(row + left, src + (left - dx), static_cast<size_t>(right - left) * sizeof(Pixel));
+    }
+    if (soft == nullptr) continue;
+    for (size_t i = soft->Rows[sy]; i < soft->Rows[sy + 1]; ++i) {
+      const SoftEdge::Dot& dot = soft->Dots[i];
+      const int tx = dx + dot.X;
+      if (tx >= dst.Left && tx < dst.Right) row[tx] = Over(row[tx], dot.Ink, dot.Alpha);
     }
   }
 }

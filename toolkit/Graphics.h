@@ -20,6 +20,24 @@ struct KeyedSpans {
   std::vector<Span> Spans;
 };
 
+// A see-through picture's soft edge: the pixels its drawing covers only in part,
+// each with its ink (already weighed by its coverage) and its coverage, laid over
+// whatever lies beneath the picture where it is drawn. In the picture's own pixels
+// they are the see-through colour.
+struct SoftEdge {
+  struct Dot {
+    int X;
+    int Y;
+    Pixel Ink;
+    unsigned Alpha;  // 1 to 254
+  };
+  // Sorted by row, then column; the dots of row y run from Rows[y] to Rows[y + 1].
+  std::vector<Dot> Dots;
+  std::vector<size_t> Rows;
+  // The dots of a picture of that height, in any order.
+  static std::shared_ptr<const SoftEdge> Of(int height, std::vector<Dot> dots);
+};
+
 // An in-memory picture: Width x Height pixels, 0x00RRGGBB, top row first. Its
 // pixels are its own, or a view of pixels held elsewhere (a picture of the program's
 // resource is used where it lies).
@@ -44,6 +62,9 @@ class TBitmap {
   Pixel TransparentColor() const { return At(0, height_ - 1); }
   // The spans a Transparent image draws, found once on first use.
   const KeyedSpans& Shown() const;
+  // The soft edge a Transparent image blends into what lies beneath it, if any.
+  const SoftEdge* Soft() const { return soft_.get(); }
+  void SetSoft(std::shared_ptr<const SoftEdge> soft) { soft_ = std::move(soft); }
   bool operator==(const TBitmap& other) const;
 
  private:
@@ -53,6 +74,7 @@ class TBitmap {
   const Pixel* view_ = nullptr;
   std::shared_ptr<const void> owner_;
   mutable std::shared_ptr<const KeyedSpans> shown_;
+  std::shared_ptr<const SoftEdge> soft_;
 };
 
 // A picture property. Assigning one picture to another copies the graphic;

@@ -134,6 +134,15 @@ void Resource::AddBitmap(const std::string& name, const TBitmap& bmp) {
   Add(ResourceKind::Bitmap, name, std::move(data));
   entries_.back().Width = bmp.Width();
   entries_.back().Height = bmp.Height();
+  if (const SoftEdge* soft = bmp.Soft(); soft != nullptr && !soft->Dots.empty()) {
+    std::string dots;
+    for (const SoftEdge::Dot& d : soft->Dots) {
+      PutU16(dots, static_cast<uint16_t>(d.X));
+      PutU16(dots, static_cast<uint16_t>(d.Y));
+      PutU32(dots, d.Alpha << 24 | (d.Ink & 0xFFFFFF));
+    }
+    Add(ResourceKind::SoftEdge, name, std::move(dots));
+  }
 }
 
 const Resource::Entry* Resource::Find(ResourceKind kind, const std::string& name) const {
@@ -168,6 +177,22 @@ std::shared_ptr<const TBitmap> Resource::Pixels(const std::string& name) const {
       std::vector<Pixel> copy(w * h);
       for (size_t i = 0; i < copy.size(); ++i) copy[i] = ReadU32(d, 4 * i);
       bmp = TBitmap(e->Width, e->Height, std::move(copy));
+    }
+    if (const Entry* soft = Find(ResourceKind::SoftEdge, name); soft != nullptr) {
+      const std::string_view f = soft->Data;
+      if (f.size() % 8 != 0) throw std::runtime_error("soft edge of " + name + " is truncated");
+      std::vector<SoftEdge::Dot> dots;
+      dots.reserve(f.size() / 8);
+      for (size_t at = 0; at < f.size(); at += 8) {
+        const SoftEdge::Dot d{ReadU16(f, at), ReadU16(f, at + 2), ReadU32(f, at + 4) & 0xFFFFFF,
+                              ReadU32(f, at + 4) >> 24};
+        const bool inkWithin =
+            ((d.Ink >> 16) & 0xFF) <= d.Alpha && ((d.Ink >> 8) & 0xFF) <= d.Alpha && (d.Ink & 0xFF) <= d.Alpha;
+        if (d.X >= e->Width || d.Y >= e->Height || d.Alpha == 0 || d.Alpha == 255 || !inkWithin)
+          throw std::runtime_error("soft edge of " + name + " has a dot out of place");
+        dots.push_back(d);
+      }
+      bmp.SetSoft(SoftEdge::Of(e->Height, std::move(dots)));
     }
     it = pictures_.emplace(name, std::make_shared<const TBitmap>(std::move(bmp))).first;
   }

@@ -7,7 +7,9 @@
 //   then each entry's data at its offset from the start of the pack, a multiple of 16
 // Kinds: 1 layout text; 2 picture: width * height u32 pixels 0x00RRGGBB, top row
 //        first, in the painter's own form so that the program draws them where they
-//        lie; 3 icon file (ICO); 4 cursor file (CUR).
+//        lie; 3 icon file (ICO); 4 cursor file (CUR); 5 the soft edge of the
+//        picture of the same name: u16 x, u16 y, u32 alpha << 24 | ink for each
+//        pixel its drawing covers in part (see SoftEdge).
 // Everything the program looks up is in the index, so a picture's pages are read
 // only when it is drawn.
 #pragma once
@@ -26,7 +28,7 @@
 // A bitmap named "<name>@2x" is the picture <name> drawn at twice its size.
 inline constexpr const char* kTwiceSuffix = "@2x";
 
-enum class ResourceKind : uint8_t { Layout = 1, Bitmap = 2, Icon = 3, Cursor = 4 };
+enum class ResourceKind : uint8_t { Layout = 1, Bitmap = 2, Icon = 3, Cursor = 4, SoftEdge = 5 };
 
 class Resource {
  public:
@@ -48,6 +50,7 @@ class Resource {
   std::string Serialize() const;
 
   void Add(ResourceKind kind, const std::string& name, std::string data);
+  // The picture's pixels, and its soft edge when it has one.
   void AddBitmap(const std::string& name, const TBitmap& bmp);
   const std::vector<Entry>& Entries() const { return entries_; }
   const Entry* Find(ResourceKind kind, const std::string& name) const;

@@ -1,7 +1,9 @@
-// The arrow from the banner to the last stick is drawn with its white left out,
-// so its soft edge pixels are whole colours of their own: they must be black
-// blended into what really lies beneath them on the board (the banner's sky and
-// grass, the third row's grass), or they show as a fringe of another colour.
+// The arrow from the banner to the last stick is drawn with its white left out and
+// its soft edge laid over whatever lies beneath it at that moment: the banner's sky
+// and grass, the last row's grass, and, as a round of level 1 starts, the lambs
+// shrinking away and growing back under its head. Every edge pixel must be the
+// arrow's black blended into the pixel beneath, or it shows as a fringe of another
+// colour.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -27,48 +29,83 @@ double OffTheBlend(Pixel shown, Pixel under) {
   return worst;
 }
 
-class ArrowEdgeTest : public ::testing::TestWithParam<int> {};
+class ArrowEdgeTest : public ::testing::TestWithParam<int> {
+ protected:
+  // The frame shown against the same moment drawn without the arrow: the arrow's
+  // own pixels are its own, and each pixel of its soft edge is black blended into
+  // the pixel beneath.
+  struct Tally {
+    int Soft = 0, OverGrass = 0, OverLamb = 0;
+  };
+  Tally Look(MainWindow& w, const std::string& when) {
+    Tally tally;
+    const int k = w.platform.Scale();
+    TImage& arrow = *w.Form().Imagepil;
+    EXPECT_TRUE(arrow.Visible()) << when;
+    const Surface with = w.drive.Frame();
+    arrow.Hide();
+    const Surface without = w.Form().RenderAll();
+    arrow.Show();
 
-// At level 1 at rest, the frame with the arrow against the same frame without
-// it: every pixel of the arrow that is neither black nor left out is black
-// blended into the pixel beneath, within rounding. The old blue-grey matte
-// missed the grass by 40 and more.
-TEST_P(ArrowEdgeTest, SoftEdgeIsBlackBlendedIntoWhatLiesBeneath) {
+    const TBitmap& picture = k == 2 ? *arrow.Picture().Twice() : *arrow.Picture().Bitmap();
+    const TRect r = arrow.WindowRect();
+    EXPECT_EQ(picture.Width(), r.Width() * k);
+    const Pixel key = picture.TransparentColor();
+    for (int y = 0; y < picture.Height(); y += 3)
+      for (int x = 0; x < picture.Width(); x += 3) {
+        // Where the two agree, something else lies over the arrow.
+        const Pixel shown = with.At(r.Left * k + x, r.Top * k + y);
+        if (picture.At(x, y) == key || shown == without.At(r.Left * k + x, r.Top * k + y)) continue;
+        EXPECT_EQ(shown, picture.At(x, y)) << "the arrow's own pixel at (" << x << ", " << y << ") " << when;
+      }
+    const SoftEdge* edge = picture.Soft();
+    EXPECT_NE(edge, nullptr) << "the arrow has no soft edge";
+    if (edge == nullptr) return tally;
+    for (const SoftEdge::Dot& dot : edge->Dots) {
+      const Pixel shown = with.At(r.Left * k + dot.X, r.Top * k + dot.Y);
+      const Pixel under = without.At(r.Left * k + dot.X, r.Top * k + dot.Y);
+      if (shown == under) continue;  // under the cards, or too faint to tell
+      if (const double off = OffTheBlend(shown, under); off > worst_) {
+        worst_ = off;
+        worstAt_ = "(" + std::to_string(dot.X) + ", " + std::to_string(dot.Y) + ") " + when;
+      }
+      ++tally.Soft;
+      const int red = Channel(under, 0), green = Channel(under, 1), blue = Channel(under, 2);
+      if (green > red && green > blue) ++tally.OverGrass;
+      if (red > green + 40 && red > blue + 20) ++tally.OverLamb;
+    }
+    overLamb_ += tally.OverLamb;
+    return tally;
+  }
+  // Every tick of the sticks' motion for a round's first 0.6 s.
+  void LookThroughTheMotion(MainWindow& w, const std::string& round) {
+    for (int t = 0; t <= 600; t += 50) {
+      Look(w, round + " at " + std::to_string(t) + " ms");
+      w.drive.Advance(50);
+    }
+  }
+
+  double worst_ = 0;
+  std::string worstAt_;
+  int overLamb_ = 0;
+};
+
+TEST_P(ArrowEdgeTest, SoftEdgeIsBlackBlendedIntoWhatLiesBeneathLambsIncluded) {
   const int k = GetParam();
   auto w = std::make_unique<MainWindow>(k);
+  LookThroughTheMotion(*w, "the first round");
   w->drive.Advance(3500);
-  TImage& arrow = *w->Form().Imagepil;
-  ASSERT_TRUE(arrow.Visible());
-  const Surface with = w->drive.Frame();
-  arrow.Hide();
-  w->drive.Advance(50);
-  const Surface without = w->drive.Frame();
-
-  const TBitmap& picture = k == 2 ? *arrow.Picture().Twice() : *arrow.Picture().Bitmap();
-  const Pixel key = arrow.Picture().Bitmap()->TransparentColor();
-  const TRect r = arrow.WindowRect();
-  ASSERT_EQ(picture.Width(), r.Width() * k);
-  int soft = 0, overGrass = 0;
-  double worst = 0;
-  std::string worstAt;
-  for (int y = 0; y < picture.Height(); ++y)
-    for (int x = 0; x < picture.Width(); ++x) {
-      const Pixel p = picture.At(x, y);
-      if (p == key || p == 0) continue;
-      const Pixel shown = with.At(r.Left * k + x, r.Top * k + y);
-      const Pixel under = without.At(r.Left * k + x, r.Top * k + y);
-      ASSERT_EQ(shown, p) << "the arrow's own pixel at (" << x << ", " << y << ")";
-      if (const double off = OffTheBlend(shown, under); off > worst) {
-        worst = off;
-        worstAt = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-      }
-      ++soft;
-      if (Channel(under, 1) > Channel(under, 0) && Channel(under, 1) > Channel(under, 2)) ++overGrass;
-    }
-  EXPECT_LE(worst, 2.0) << "the arrow's edge pixel at " << worstAt << " is off the blend with what lies beneath";
-  // Its round corner and its head: enough edge pixels, many over grass.
-  EXPECT_GE(soft, 60 * k);
-  EXPECT_GE(overGrass, 20 * k);
+  // At rest: its round corner and its head give enough edge pixels, many over grass.
+  const Tally rest = Look(*w, "at rest");
+  EXPECT_GE(rest.Soft, 60 * k);
+  EXPECT_GE(rest.OverGrass, 20 * k);
+  // A restart of level 1 after a take: the taken lambs grow back in under the head.
+  w->PickCard(3);
+  w->WaitOutPause();
+  w->ClickRestart();
+  LookThroughTheMotion(*w, "the restarted round");
+  EXPECT_LE(worst_, 2.0) << "the arrow's edge pixel at " << worstAt_ << " is off the blend with what lies beneath";
+  EXPECT_GE(overLamb_, 20 * k) << "the lambs never passed under the arrow's edge";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ArrowEdgeTest, ::testing::Values(1, 2),

@@ -423,6 +423,48 @@ TEST(Painting, AKeyedPictureLeavesOutItsKeyWhereverItIsClippedAndAfterAChange) {
   check(bmp);
 }
 
+TEST(Painting, ASoftEdgeIsLaidOverWhatLiesBeneathWhereverItIsClipped) {
+  // Key pixels that are the picture's soft edge, at the rows' ends and inside them,
+  // over a ground of a different colour at each pixel.
+  TBitmap bmp(6, 3, MakePixel(20, 40, 60));
+  const std::vector<SoftEdge::Dot> dots = {{0, 0, MakePixel(1, 0, 0), 1},
+                                           {5, 0, MakePixel(100, 50, 0), 128},
+                                           {2, 1, MakePixel(254, 254, 254), 254},
+                                           {3, 1, MakePixel(0, 0, 0), 77},
+                                           {5, 2, MakePixel(9, 99, 199), 200}};
+  bmp.Set(0, 2, 0);
+  for (const SoftEdge::Dot& d : dots) bmp.Set(d.X, d.Y, 0);
+  bmp.SetSoft(SoftEdge::Of(bmp.Height(), dots));
+  auto ground = [](int x, int y) { return MakePixel(x * 13 % 256, y * 29 % 256, (x * y + 31) % 256); };
+  auto over = [](Pixel under, const SoftEdge::Dot& d) {
+    Pixel p = 0;
+    for (int shift : {16, 8, 0}) {
+      const unsigned ink = (d.Ink >> shift) & 0xFF, u = (under >> shift) & 0xFF;
+      p |= (ink + (u * (255 - d.Alpha) + 127) / 255) << shift;
+    }
+    return p;
+  };
+  Harness h(kLayout);
+  for (const TRect& clip : {TRect{0, 0, 20, 20}, TRect{4, 2, 8, 4}, TRect{9, 0, 10, 20}}) {
+    SCOPED_TRACE(std::to_string(clip.Left) + "," + std::to_string(clip.Top));
+    Surface s(20, 20);
+    for (int y = 0; y < s.Height; ++y)
+      for (int x = 0; x < s.Width; ++x) s.At(x, y) = ground(x, y);
+    TCanvas canvas(s, {1, 1}, clip, h.platform.Text());
+    canvas.Draw(3, 1, bmp, true);
+    for (int y = 0; y < s.Height; ++y)
+      for (int x = 0; x < s.Width; ++x) {
+        const int bx = x - 4, by = y - 2;
+        Pixel want = ground(x, y);
+        const bool inside = clip.Contains(x, y) && bx >= 0 && bx < bmp.Width() && by >= 0 && by < bmp.Height();
+        if (inside && bmp.At(bx, by) != 0) want = bmp.At(bx, by);
+        for (const SoftEdge::Dot& d : dots)
+          if (inside && d.X == bx && d.Y == by) want = over(ground(x, y), d);
+        ASSERT_EQ(s.At(x, y), want) << "at " << x << ", " << y;
+      }
+  }
+}
+
 // A line whose mask has every coverage: row y, column x covers x (so each row runs
 // from none through partly covered to solid ink, then partly covered again).
 class EveryCoverage : public TextEngine {

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "toolkit/Resource.h"
 
@@ -83,6 +84,35 @@ TEST(ResourcePack, ADamagedPackOrPictureIsRefused) {
   Resource back = Resource::Parse(resized);
   EXPECT_THROW(back.Picture("odd"), std::runtime_error);
   EXPECT_TRUE(back.Picture("one"));
+}
+
+TEST(ResourcePack, ASoftEdgeTravelsWithItsPictureAndAStrayDotIsRefused) {
+  TBitmap b = Sample();
+  b.SetSoft(SoftEdge::Of(b.Height(), {{2, 1, MakePixel(0, 3, 200), 200}, {1, 0, MakePixel(1, 2, 3), 3}}));
+  Resource r;
+  r.AddBitmap("soft", b);
+  r.AddBitmap("hard", Sample());
+  const std::string blob = r.Serialize();
+  Resource back = Resource::Parse(blob);
+  const SoftEdge* soft = back.Picture("soft")->Bitmap()->Soft();
+  ASSERT_NE(soft, nullptr);
+  ASSERT_EQ(soft->Dots.size(), 2u);
+  // In order of rows, each row's dots where they belong.
+  EXPECT_EQ(soft->Dots[0].X, 1);
+  EXPECT_EQ(soft->Dots[0].Ink, MakePixel(1, 2, 3));
+  EXPECT_EQ(soft->Dots[1].Y, 1);
+  EXPECT_EQ(soft->Dots[1].Alpha, 200u);
+  EXPECT_EQ(soft->Rows, (std::vector<size_t>{0, 1, 2}));
+  EXPECT_EQ(back.Picture("hard")->Bitmap()->Soft(), nullptr);
+
+  // A dot outside the picture, and one whose ink is more than its coverage.
+  for (const SoftEdge::Dot& stray : {SoftEdge::Dot{3, 0, 0, 10}, SoftEdge::Dot{0, 0, MakePixel(11, 0, 0), 10}}) {
+    TBitmap bad = Sample();
+    bad.SetSoft(SoftEdge::Of(bad.Height(), {stray}));
+    Resource w;
+    w.AddBitmap("bad", bad);
+    EXPECT_THROW(Resource::Parse(w.Serialize()).Picture("bad"), std::runtime_error);
+  }
 }
 
 TEST(ResourcePack, AChangedViewIsACopy) {

@@ -223,8 +223,11 @@ constexpr unsigned kFaintest = 32;
 
 // With `beneath`, a pixel the drawing covers in part is blended into what lies
 // there in the window instead of into white, so its edge shows no fringe.
+// The partly covered pixels that are blended so go to `soft` as well, with their
+// ink and coverage.
 void RenderLayers(TBitmap& into, const std::vector<Layer>& layers, bool alarmStyle, bool opaqueGround,
-                  const Beneath* beneath = nullptr, const std::string& name = "") {
+                  const Beneath* beneath = nullptr, const std::string& name = "",
+                  std::vector<SoftEdge::Dot>* soft = nullptr) {
   const int w = into.Width(), h = into.Height();
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   const int stride = cairo_image_surface_get_stride(surface);
@@ -293,6 +296,7 @@ void RenderLayers(TBitmap& into, const std::vector<Layer>& layers, bool alarmSty
             Fail(name + ": the soft edge at (" + std::to_string(x) + ", " + std::to_string(y) +
                  ") lies over nothing its under= names");
           const Pixel under = beneath->Pixels.At(x, y);
+          if (soft != nullptr) soft->push_back({x, y, p & 0xFFFFFF, a});
           auto ch = [&](int shift) {
             return std::min(255u, ((p >> shift) & 0xFF) + (((under >> shift) & 0xFF) * (255 - a) + 127) / 255);
           };
@@ -332,6 +336,19 @@ const TBitmap& Renderer::Get(const std::string& name) {
   return done_.emplace(name, std::move(b)).first->second;
 }
 
+TBitmap Renderer::Packed(const std::string& name) {
+  TBitmap b = Get(name);
+  auto it = soft_.find(name);
+  if (it == soft_.end() || it->second.empty()) return b;
+  const Pixel key = b.TransparentColor();
+  for (const SoftEdge::Dot& d : it->second) {
+    if (d.X == 0 && d.Y == b.Height() - 1) Fail(name + ": the see-through corner pixel is part of the soft edge");
+    b.Set(d.X, d.Y, key);
+  }
+  b.SetSoft(SoftEdge::Of(b.Height(), it->second));
+  return b;
+}
+
 TBitmap Renderer::Make(const PictureSpec& s) {
   if (!s.CutFrom.empty()) return Cut(s);
   if (s.Special == "baklinje") return BoardBackdrop(s.Width, s.Height);
@@ -341,7 +358,7 @@ TBitmap Renderer::Make(const PictureSpec& s) {
   TBitmap b = s.Bg == "none" ? TBitmap(w, h, 0xFFFFFF) : Background(s.Bg, s.Width, s.Height, k_);
   if (!s.Under.empty()) {
     const Beneath under = WhatLiesBeneath(s);
-    RenderLayers(b, s.Layers, s.AlarmStyle, false, &under, s.Name);
+    RenderLayers(b, s.Layers, s.AlarmStyle, false, &under, s.Name, &soft_[s.Name]);
   } else if (!s.Layers.empty()) {
     RenderLayers(b, s.Layers, s.AlarmStyle, s.Bg != "none");
   }

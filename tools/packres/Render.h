@@ -26,8 +26,13 @@ class Renderer {
   const std::vector<PictureSpec>& Specs() const { return specs_; }
   int ScaleFactor() const { return k_; }
 
-  // The picture of that name, rendered on first asking.
+  // The picture of that name, rendered on first asking, as it looks at rest in the
+  // window: a soft edge blended into what its under= names.
   const TBitmap& Get(const std::string& name);
+  // The same picture as the program draws it: the pixels of a soft edge are left
+  // see-through, and the edge travels beside them, to be blended into whatever
+  // lies beneath the picture at the moment it is drawn.
+  TBitmap Packed(const std::string& name);
 
  private:
   TBitmap Make(const PictureSpec& s);
@@ -40,5 +45,6 @@ class Renderer {
   std::vector<PictureSpec> specs_;
   int k_;
   std::map<std::string, TBitmap> done_;
+  std::map<std::string, std::vector<SoftEdge::Dot>> soft_;
   std::set<std::string> busy_;
 };

@@ -104,10 +104,10 @@ int Run(int argc, char** argv) {
 
   Resource res;
   for (const fs::path& layout : layouts) res.Add(ResourceKind::Layout, layout.stem().string(), ReadFile(layout));
-  for (const PictureSpec& s : renderer.Specs()) res.AddBitmap(s.Name, renderer.Get(s.Name));
+  for (const PictureSpec& s : renderer.Specs()) res.AddBitmap(s.Name, renderer.Packed(s.Name));
   // The same pictures at twice their size, drawn again from their sources.
   Renderer twice(renderer.Specs(), 2);
-  for (const PictureSpec& s : twice.Specs()) res.AddBitmap(s.Name + kTwiceSuffix, twice.Get(s.Name));
+  for (const PictureSpec& s : twice.Specs()) res.AddBitmap(s.Name + kTwiceSuffix, twice.Packed(s.Name));
   res.Add(ResourceKind::Icon, "MAINICON", MakeIcon(assets / "icon.txt"));
   res.Add(ResourceKind::Cursor, "HAND", MakeCursor(assets / "hand.txt"));
   WriteFile(out, res.Serialize());
