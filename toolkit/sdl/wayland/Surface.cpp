@@ -11,17 +11,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+
+#include "toolkit/sdl/wayland/BufferRing.h"
 
 namespace {
 
-// A buffer that has missed more changes than this is brought up to date by their
-// bounding box.
-constexpr size_t kMaxStaleRects = 32;
 // How long a frame waits for the compositor to release a buffer (it does once it
 // has taken the next one, within a frame of its output) before it is composed
 // apart.
 constexpr int kReleaseWaitMs = 50;
 
+// The window's buffers in shared memory, taking turns on its surface: the
+// protocol's side, with the ring's bookkeeping (toolkit/sdl/wayland/BufferRing.h).
 class ShmFrame : public WaylandFrame {
  public:
   ShmFrame(wl_display* display, wl_surface* surface, int width, int height, int scale)
@@ -33,7 +35,7 @@ class ShmFrame : public WaylandFrame {
   ~ShmFrame() override {
     for (Buffer& b : buffers_) {
       if (b.buffer != nullptr) wl_buffer_destroy(b.buffer);
-      if (b.pixels != nullptr) munmap(b.pixels, b.bytes);
+      munmap(ring_.Pixels(b.index), b.bytes);
     }
     if (shm_ != nullptr) wl_shm_destroy(shm_);
     if (registry_ != nullptr) wl_registry_destroy(registry_);
@@ -66,6 +68,7 @@ class ShmFrame : public WaylandFrame {
       scale_ = 1;
     }
     damageInBuffer_ = version >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION;
+    ring_ = BufferRing(width_, height_, scale_);
     // Two at most, and their listeners point into the vector: it never moves.
     buffers_.reserve(2);
     return AddBuffer(error);
@@ -74,48 +77,33 @@ class ShmFrame : public WaylandFrame {
   int Scale() const override { return scale_; }
 
   PixelView Lend() override {
-    Buffer* b = FreeBuffer(newest_.Data);
+    std::optional<size_t> b = FreeBuffer(ring_.Newest().Data);
     // Held both: the compositor lets one go once it has taken the other, unless it
     // shows nothing of the window; a wait that came to nothing is not waited
     // again until a buffer comes back.
-    if (b == nullptr && !starved_ && WaitForRelease()) b = FreeBuffer(newest_.Data);
-    starved_ = b == nullptr;
-    if (b == nullptr) return {};
-    // Brought up to date from the frame that holds the last changes (a frame
-    // composed apart is drawn whole into the buffer lent after it anyway).
-    if (!newest_.Empty() && newest_.Data != b->pixels) Copy(*b, newest_);
-    b->stale.clear();
-    return View(*b);
+    if (!b && !starved_ && WaitForRelease()) b = FreeBuffer(ring_.Newest().Data);
+    starved_ = !b;
+    if (!b) return {};
+    return ring_.Lend(*b);
   }
 
   void Present(const PixelView& frame, const std::vector<TRect>& rects) override {
-    const TRect bounds{0, 0, std::min(width_, frame.Width), std::min(height_, frame.Height)};
-    for (const TRect& r : rects) {
-      const TRect c = r.Intersect(bounds);
-      if (c.IsEmpty()) continue;
-      damage_.push_back(c);
-      for (Buffer& b : buffers_)
-        if (b.pixels != frame.Data) MarkStale(b, c);
-    }
-    newest_ = frame;
-    for (Buffer& b : buffers_) {
-      // Composed in place in the buffer lent: it holds the whole frame.
-      if (b.pixels == frame.Data) {
-        Attach(b);
-        return;
-      }
+    // Composed in place in the buffer lent, that buffer holds the whole frame.
+    if (const std::optional<size_t> own = ring_.Presented(frame, rects)) {
+      Attach(*own);
+      return;
     }
     Show();
   }
 
   void Flush() override {
-    if (!damage_.empty()) Show();
+    if (!ring_.Damage().empty()) Show();
   }
 
   void Commit() override {
-    if (!damage_.empty()) {
+    if (!ring_.Damage().empty()) {
       Show();
-      if (damage_.empty()) return;
+      if (!ring_.Damage().empty()) return;
     }
     if (!holdsFrame_) return;
     wl_surface_commit(surface_);
@@ -125,93 +113,60 @@ class ShmFrame : public WaylandFrame {
   bool HoldsFrame() const override { return holdsFrame_; }
 
  private:
+  // A buffer's protocol object and mapping; its pixels and bookkeeping are the
+  // ring's entry `index`.
   struct Buffer {
+    ShmFrame* frame = nullptr;
+    size_t index = 0;
     wl_buffer* buffer = nullptr;
-    Pixel* pixels = nullptr;
     size_t bytes = 0;
-    // Held by the compositor from its attachment to its release.
-    bool busy = false;
-    // Where it differs from the last frame presented.
-    std::vector<TRect> stale;
   };
-
-  PixelView View(const Buffer& b) const { return {b.pixels, width_, height_, width_, scale_}; }
-
-  static void MarkStale(Buffer& b, const TRect& r) {
-    if (b.stale.size() < kMaxStaleRects) {
-      b.stale.push_back(r);
-      return;
-    }
-    TRect all = r;
-    for (const TRect& s : b.stale) all = all.Union(s);
-    b.stale.assign(1, all);
-  }
-
-  // Copies what the buffer missed from the frame.
-  void Copy(Buffer& b, const PixelView& from) const {
-    for (const TRect& stale : b.stale) {
-      const TRect r = stale.Intersect(from.Bounds());
-      for (int y = r.Top; y < r.Bottom; ++y)
-        std::memcpy(b.pixels + static_cast<size_t>(y) * width_ + r.Left, &from.At(r.Left, y),
-                    static_cast<size_t>(r.Width()) * sizeof(Pixel));
-    }
-    b.stale.clear();
-  }
 
   bool AddBuffer(std::string& error) {
     const int stride = width_ * 4;
-    Buffer b;
-    b.bytes = static_cast<size_t>(stride) * height_;
+    const size_t bytes = static_cast<size_t>(stride) * height_;
     const int fd = memfd_create("quillock-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0 || ftruncate(fd, static_cast<off_t>(b.bytes)) != 0) {
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
       error = std::string("no shared memory for the frame: ") + std::strerror(errno);
       if (fd >= 0) close(fd);
       return false;
     }
     // The compositor maps it too: it may never shrink under it.
     fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
-    void* pixels = mmap(nullptr, b.bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (pixels == MAP_FAILED) {
       error = std::string("no shared memory for the frame: ") + std::strerror(errno);
       close(fd);
       return false;
     }
-    b.pixels = static_cast<Pixel*>(pixels);
-    wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<int32_t>(b.bytes));
+    wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<int32_t>(bytes));
     // Our pixels are 0x00RRGGBB words: the compositor's XRGB8888.
-    b.buffer = wl_shm_pool_create_buffer(pool, 0, width_, height_, stride, WL_SHM_FORMAT_XRGB8888);
+    wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width_, height_, stride, WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
-    b.stale.push_back({0, 0, width_, height_});
-    buffers_.push_back(std::move(b));
-    wl_buffer_add_listener(buffers_.back().buffer, &kBufferListener, &buffers_.back());
+    buffers_.push_back(Buffer{this, ring_.Add(static_cast<Pixel*>(pixels)), buffer, bytes});
+    wl_buffer_add_listener(buffer, &kBufferListener, &buffers_.back());
     return true;
   }
 
   // A buffer the compositor does not hold, after the releases that came in: the
   // one with those pixels where it is free (the second is made when the first is
   // held).
-  Buffer* FreeBuffer(const Pixel* preferred = nullptr) {
+  std::optional<size_t> FreeBuffer(const Pixel* preferred = nullptr) {
     wl_display_dispatch_queue_pending(display_, queue_);
-    Buffer* free = nullptr;
-    for (Buffer& b : buffers_)
-      if (!b.busy && (free == nullptr || b.pixels == preferred)) free = &b;
-    if (free != nullptr) return free;
+    if (std::optional<size_t> free = ring_.Free(preferred)) return free;
     if (buffers_.size() < 2) {
       std::string error;
-      if (AddBuffer(error)) return &buffers_.back();
+      if (AddBuffer(error)) return buffers_.back().index;
     }
-    return nullptr;
+    return std::nullopt;
   }
 
   // Reads the display until a buffer of ours is released, at most kReleaseWaitMs;
   // what comes in for SDL waits in its own queue. False when none was.
   bool WaitForRelease() {
-    const auto any = [this] {
-      return std::any_of(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return !b.busy; });
-    };
     const Uint64 deadline = SDL_GetTicks64() + kReleaseWaitMs;
-    while (!any()) {
+    while (!ring_.AnyFree()) {
       if (wl_display_prepare_read_queue(display_, queue_) != 0) {
         if (wl_display_dispatch_queue_pending(display_, queue_) < 0) return false;
         continue;
@@ -228,31 +183,30 @@ class ShmFrame : public WaylandFrame {
     return true;
   }
 
-  // Attaches the buffer with every change since the last commit.
-  void Attach(Buffer& b) {
-    wl_surface_attach(surface_, b.buffer, 0, 0);
+  // Attaches buffer i with every change since the last commit.
+  void Attach(size_t i) {
+    wl_surface_attach(surface_, buffers_[i].buffer, 0, 0);
     wl_surface_set_buffer_scale(surface_, scale_);
-    for (const TRect& r : damage_) {
+    for (const TRect& r : ring_.Damage()) {
       if (damageInBuffer_)
         wl_surface_damage_buffer(surface_, r.Left, r.Top, r.Width(), r.Height());
       else  // in the compositor's units, outward
         wl_surface_damage(surface_, r.Left / scale_, r.Top / scale_, (r.Right + scale_ - 1) / scale_ - r.Left / scale_,
                           (r.Bottom + scale_ - 1) / scale_ - r.Top / scale_);
     }
-    damage_.clear();
+    ring_.Attached(i);
     wl_surface_commit(surface_);
     wl_display_flush(display_);
-    b.busy = true;
     holdsFrame_ = true;
   }
 
   // A frame composed apart: copied into a free buffer with what that missed, or
   // left waiting while the compositor holds both.
   void Show() {
-    if (damage_.empty() || newest_.Empty()) return;
-    Buffer* b = FreeBuffer();
-    if (b == nullptr) return;
-    if (newest_.Data != b->pixels) Copy(*b, newest_);
+    if (ring_.Damage().empty() || ring_.Newest().Empty()) return;
+    const std::optional<size_t> b = FreeBuffer();
+    if (!b) return;
+    ring_.Fill(*b);
     Attach(*b);
   }
 
@@ -262,7 +216,10 @@ class ShmFrame : public WaylandFrame {
       self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
   }
   static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
-  static void OnRelease(void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }
+  static void OnRelease(void* data, wl_buffer*) {
+    const auto* b = static_cast<const Buffer*>(data);
+    b->frame->ring_.Released(b->index);
+  }
 
   static constexpr wl_registry_listener kRegistryListener{OnGlobal, OnGlobalRemove};
   static constexpr wl_buffer_listener kBufferListener{OnRelease};
@@ -277,11 +234,8 @@ class ShmFrame : public WaylandFrame {
   wl_display* wrapper_ = nullptr;
   wl_registry* registry_ = nullptr;
   wl_shm* shm_ = nullptr;
+  BufferRing ring_;
   std::vector<Buffer> buffers_;
-  // The frame last presented (a buffer of ours or the toolkit's own), and its
-  // changes not yet committed.
-  PixelView newest_;
-  std::vector<TRect> damage_;
   bool holdsFrame_ = false;
   // A wait for a release came to nothing, and no buffer has come back since.
   bool starved_ = false;
