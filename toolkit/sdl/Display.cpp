@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <poll.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -79,6 +80,35 @@ bool DisplayLost(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) return false;
   return info.info.wl.display != nullptr && wl_display_get_error(info.info.wl.display) != 0;
+}
+
+wl_display* WaylandDisplayOf(SDL_Window* window) {
+  if (window == nullptr) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) return nullptr;
+  return info.info.wl.display;
+}
+
+void CheckWaylandConnection(wl_display* display) {
+  if (display != nullptr && wl_display_get_error(display) != 0) DieOfLostDisplay();
+}
+
+int WaylandSocket(wl_display* display) { return wl_display_get_fd(display); }
+
+bool ReadyToSleepOnCompositor(wl_display* display) {
+  // Preparing to read fails while the default queue holds events; once prepared,
+  // the read is given back at once: SDL reads as it pumps.
+  if (wl_display_prepare_read(display) != 0) return false;
+  wl_display_cancel_read(display);
+  wl_display_flush(display);
+  return true;
+}
+
+void SleepOnCompositor(wl_display* display, int timeoutMs) {
+  pollfd fd{wl_display_get_fd(display), POLLIN, 0};
+  // A signal (SIGTERM, which SDL turns into a quit) ends the sleep; the caller pumps.
+  poll(&fd, 1, timeoutMs);
 }
 
 void DieOfLostDisplay() {

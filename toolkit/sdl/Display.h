@@ -16,5 +16,22 @@ void WatchDisplayConnection();
 void WatchWindow(SDL_Window* window);
 // Whether the Wayland compositor's connection is gone (false on X11).
 bool DisplayLost(SDL_Window* window);
+
+struct wl_display;
+// The compositor's connection under the window; nullptr on X11.
+wl_display* WaylandDisplayOf(SDL_Window* window);
+// Before SDL pumps the compositor's events: a connection that is gone ends the
+// program here (DieOfLostDisplay). The title bar's library would otherwise spin
+// for ever on the events left queued behind the error, each time SDL pumps.
+void CheckWaylandConnection(wl_display* display);
+// Before a sleep on the compositor's socket: false when events wait in SDL's queue
+// already (pump instead); else what we asked for is sent, and the socket may be
+// slept on. What comes is left for SDL to read and dispatch as it pumps.
+bool ReadyToSleepOnCompositor(wl_display* display);
+// Sleeps until the compositor's socket has something to read, at most timeoutMs
+// (-1: no limit), or a signal comes.
+void SleepOnCompositor(wl_display* display, int timeoutMs);
+// The compositor's socket, for a sleep on more than it.
+int WaylandSocket(wl_display* display);
 // Says that the display is gone and ends the process at once, status 1.
 [[noreturn]] void DieOfLostDisplay();

@@ -30,6 +30,9 @@ namespace {
 
 // How long a clipboard manager may take to save what was copied, at exit.
 constexpr int kClipboardHandOverMs = 1000;
+// The longest sleep on the compositor: a signal (SIGTERM) that comes just before
+// the sleep is seen no later.
+constexpr int64_t kSignalSeenMs = 500;
 
 class SdlPlatform : public Platform {
  public:
@@ -67,7 +70,32 @@ class SdlPlatform : public Platform {
       if (std::optional<PlatformEvent> action = ServeAccessibility()) return action;
       SDL_Event e;
       int got = 0;
-      if (accessibility_ && displayFd_ >= 0) {
+      if (waylandDisplay_ != nullptr) {
+        // Not SDL's own wait on Wayland: SDL 2.26 answers each event that comes in
+        // while it waits with a wl_display.sync whose callback it never destroys
+        // (its wake-up, Wayland_SendWakeupEvent), 80 bytes for every pointer
+        // motion. SDL pumps; the sleep on the compositor's socket is ours.
+        CheckWaylandConnection(waylandDisplay_);
+        SDL_PumpEvents();
+        got = SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (got == 0) {
+          const int64_t now = NowMs();
+          if (deadlineMs >= 0 && now >= deadlineMs) {
+            pumped_ = true;
+            return std::nullopt;
+          }
+          // A signal that comes between the pump and the sleep is seen this late.
+          const int left =
+              static_cast<int>(std::min<int64_t>(deadlineMs < 0 ? kSignalSeenMs : deadlineMs - now, kSignalSeenMs));
+          if (ReadyToSleepOnCompositor(waylandDisplay_)) {
+            if (accessibility_)
+              accessibility_->Wait(WaylandSocket(waylandDisplay_), left);
+            else
+              SleepOnCompositor(waylandDisplay_, left);
+          }
+          continue;
+        }
+      } else if (accessibility_ && displayFd_ >= 0) {
         // A screen reader listens: sleep on the display's connection and the bus
         // together, so that both are answered at once.
         SDL_PumpEvents();
@@ -107,7 +135,10 @@ class SdlPlatform : public Platform {
     // What the desktop has sent so far, and no more: input that comes in while
     // these are handled waits for the next pass. After a wait that ran out, SDL has
     // pumped them already: what comes later wakes the next wait at once.
-    if (!pumped_) SDL_PumpEvents();
+    if (!pumped_) {
+      CheckWaylandConnection(waylandDisplay_);
+      SDL_PumpEvents();
+    }
     pumped_ = false;
     if (frame_) frame_->Flush();
     std::vector<PlatformEvent> events;
@@ -178,6 +209,7 @@ class SdlPlatform : public Platform {
     // On X11 the window is shown once its first frame is in its surface
     // (ShowWindow); on Wayland our own buffers come only with the window shown.
     if (wayland_) {
+      waylandDisplay_ = WaylandDisplayOf(window_);
       SDL_ShowWindow(window_);
       CompleteLaunch(window_);
       // Our own buffers on the window's surface (SDL's window surface is never
@@ -497,6 +529,7 @@ class SdlPlatform : public Platform {
   bool accessibilityTried_ = false;
   std::unique_ptr<AccessibilityAdapter> accessibility_;
   int displayFd_ = -1;
+  wl_display* waylandDisplay_ = nullptr;  // the compositor's connection, once the window is open
   // Actions a screen reader asked for, waiting to be handled as messages.
   std::vector<PlatformEvent> actions_;
 };
