@@ -4,9 +4,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +57,46 @@ int OnX11Error(Display* display, XErrorEvent* error) {
   return libraryErrorHandler != nullptr ? libraryErrorHandler(display, error) : 0;
 }
 
+// SDL's handlers of SIGTERM and SIGINT, which turn them into a quit.
+struct sigaction sdlTerm {};
+struct sigaction sdlInt {};
+// The line said when the compositor holds the end up; made before any signal comes.
+char stalledLine[256];
+size_t stalledLength = 0;
+
+void OnStalledEnd(int) {
+  // Only what is safe in a signal handler: the line is ready, and the end is at once.
+  ssize_t written = write(STDERR_FILENO, stalledLine, stalledLength);
+  (void)written;
+  _exit(1);
+}
+
+void OnEndSignal(int signal) {
+  // However the compositor holds the game up (a stopped compositor keeps SDL in a
+  // round trip that no signal breaks), the end comes within the second.
+  alarm(1);
+  const struct sigaction& sdl = signal == SIGTERM ? sdlTerm : sdlInt;
+  if (sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN) sdl.sa_handler(signal);
+}
+
 }  // namespace
+
+void EndWithinASecondOfASignal() {
+  if (stalledLength != 0) return;
+  const int n = std::snprintf(stalledLine, sizeof stalledLine,
+                              "%s: the compositor did not let the game end within a second (%s); ended without it\n",
+                              program_invocation_short_name, DisplayName().c_str());
+  stalledLength = n > 0 ? std::min(static_cast<size_t>(n), sizeof stalledLine - 1) : 0;
+  struct sigaction alarmAction {};
+  alarmAction.sa_handler = OnStalledEnd;
+  sigemptyset(&alarmAction.sa_mask);
+  sigaction(SIGALRM, &alarmAction, nullptr);
+  struct sigaction ours {};
+  ours.sa_handler = OnEndSignal;
+  sigemptyset(&ours.sa_mask);
+  sigaction(SIGTERM, &ours, &sdlTerm);
+  sigaction(SIGINT, &ours, &sdlInt);
+}
 
 void CatchX11Errors() {
   if (libraryErrorHandler == nullptr) libraryErrorHandler = XSetErrorHandler(OnX11Error);

@@ -33,5 +33,9 @@ bool ReadyToSleepOnCompositor(wl_display* display);
 void SleepOnCompositor(wl_display* display, int timeoutMs);
 // The compositor's socket, for a sleep on more than it.
 int WaylandSocket(wl_display* display);
+// Once SDL has started on Wayland: SIGTERM and SIGINT still end the game through
+// SDL's quit, and if the compositor holds that end up (a stopped compositor keeps
+// SDL in a round trip no signal breaks), one line and status 1 a second later.
+void EndWithinASecondOfASignal();
 // Says that the display is gone and ends the process at once, status 1.
 [[noreturn]] void DieOfLostDisplay();

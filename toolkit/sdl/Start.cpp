@@ -189,6 +189,7 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
   }
   WatchDisplayConnection();
   const bool onWayland = driver != nullptr && std::string(driver) == "wayland";
+  if (onWayland) EndWithinASecondOfASignal();
   // On Wayland the outputs' scale decides (1 where they tell none); on X11
   // GDK_SCALE, else Xft.dpi.
   std::optional<int> waylandScale;
