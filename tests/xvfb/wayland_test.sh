@@ -87,7 +87,33 @@ for _ in $(seq 50); do
 done
 grep -q pressed "$work/out.txt" || fail "Enter reached no button on Wayland: $(cat "$work/out.txt" "$work/err.txt")"
 
+# A stopped compositor does not hold the end up: SIGTERM ends the fixture within a
+# second (SDL is kept in a round trip that no signal breaks), with one line.
+weston_pid=${helper_pids[-1]}
+kill -STOP "$weston_pid"
+xdotool mousemove $((fx + 40)) $((fy + 40))
+sleep 0.5
+start=$(date +%s%N)
+kill -TERM "$program_pid"
+for _ in $(seq 100); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.05
+done
+took=$((($(date +%s%N) - start) / 1000000))
+kill -CONT "$weston_pid"
+status=0
+kill -0 "$program_pid" 2>/dev/null && { kill -KILL "$program_pid"; fail "SIGTERM did not end the fixture in 5 s while the compositor was stopped"; }
+wait "$program_pid" || status=$?
+program_pid=
+((took < 1800)) || fail "SIGTERM took $took ms to end the fixture while the compositor was stopped"
+said="toolkit_window_fixture: the compositor did not let the game end within a second (WAYLAND_DISPLAY=$WAYLAND_DISPLAY); ended without it"
+[[ $status -eq 1 && "$(cat "$work/err.txt")" == "$said" ]] ||
+  fail "SIGTERM with the compositor stopped: status $status, and:"$'\n'"$(cat "$work/err.txt")"
+echo "stopped compositor: SIGTERM ended the fixture in $took ms"
+
 # The compositor goes away: one line, status 1.
+program_start env -u DISPLAY "$fixture"
+read -r fx fy < <(weston_find_client 320 200)
 kill "${helper_pids[@]}"
 timeout 20 tail --pid="$program_pid" -f /dev/null || fail "the fixture outlived its compositor"
 status=0
