@@ -5,10 +5,13 @@
 #   toolkit/              the core: the standard library only
 #   toolkit/text/         the text engine: the core
 #   toolkit/headless/     the headless backend: the core and the text engine
-#   toolkit/sdl/x11/      what X11 does below SDL: the core
-#   toolkit/sdl/wayland/  what Wayland does below SDL: the core
+#   toolkit/sdl/driver/   the window driver's interface, what the SDL platform
+#                         asks of a desktop: the core
+#   toolkit/sdl/x11/      what X11 does below SDL, its driver: the core and the
+#                         driver's interface
+#   toolkit/sdl/wayland/  what Wayland does below SDL, its driver: the same
 #   toolkit/sdl/          the SDL backend over both desktops: the core, the text
-#                         engine and the two desktops' folders
+#                         engine, the driver's interface and the desktops' folders
 #   toolkit/atk/          the screen readers' adapter: the core, and the SDL
 #                         backend's header of what the two hand each other
 # A file is of the layer of its folder, so a new file needs no edit here; a new
@@ -38,9 +41,10 @@ declare -A below=(
   [toolkit]="toolkit"
   [toolkit/text]="toolkit toolkit/text"
   [toolkit/headless]="toolkit toolkit/text toolkit/headless"
-  [toolkit/sdl/x11]="toolkit toolkit/sdl/x11"
-  [toolkit/sdl/wayland]="toolkit toolkit/sdl/wayland"
-  [toolkit/sdl]="toolkit toolkit/text toolkit/sdl toolkit/sdl/x11 toolkit/sdl/wayland"
+  [toolkit/sdl/driver]="toolkit toolkit/sdl/driver"
+  [toolkit/sdl/x11]="toolkit toolkit/sdl/driver toolkit/sdl/x11"
+  [toolkit/sdl/wayland]="toolkit toolkit/sdl/driver toolkit/sdl/wayland"
+  [toolkit/sdl]="toolkit toolkit/text toolkit/sdl toolkit/sdl/driver toolkit/sdl/x11 toolkit/sdl/wayland"
   [toolkit/atk]="toolkit toolkit/sdl"
 )
 

@@ -1,6 +1,6 @@
-// The real window: the window surface (X11) or our own buffers (Wayland) for the
-// dirty rectangles, the desktop's
-// cursors, clipboard and opener, and SDL's events as the toolkit's.
+// The real window over either desktop: SDL's window and events as the toolkit's,
+// the desktop's cursors, clipboard and opener; the window's pixels, size and scale
+// are its desktop's driver's (toolkit/sdl/driver/WindowDriver.h).
 #include <SDL.h>
 
 #include <algorithm>
@@ -19,11 +19,10 @@
 #include "toolkit/sdl/Keys.h"
 #include "toolkit/sdl/Opener.h"
 #include "toolkit/sdl/Window.h"
-#include "toolkit/sdl/wayland/Surface.h"
+#include "toolkit/sdl/driver/WindowDriver.h"
 #include "toolkit/sdl/x11/Clipboard.h"
 #include "toolkit/sdl/x11/Launch.h"
 #include "toolkit/sdl/x11/Placement.h"
-#include "toolkit/sdl/x11/Show.h"
 #include "toolkit/text/TtfText.h"
 
 namespace {
@@ -36,13 +35,11 @@ constexpr int64_t kSignalSeenMs = 500;
 
 class SdlPlatform : public Platform {
  public:
-  SdlPlatform(bool wayland, ScaleChoice scale)
-      : wayland_(wayland),
-        scale_(scale.Scale),
-        scaleChoice_(scale),
+  explicit SdlPlatform(std::unique_ptr<WindowDriver> driver)
+      : driver_(std::move(driver)),
         text_(MakeTtfTextEngine([this](const MissingFace& missing) { missingFaces_.push_back(missing); })) {}
 
-  int Scale() const override { return scale_; }
+  int Scale() const override { return driver_->Scale(); }
 
   ~SdlPlatform() override {
     if (window_ != nullptr && handOver_.Pending()) {
@@ -55,7 +52,7 @@ class SdlPlatform : public Platform {
     for (SDL_Cursor* c : cursors_) SDL_FreeCursor(c);
     if (arrow_ != nullptr) SDL_FreeCursor(arrow_);
     if (hand_ != nullptr) SDL_FreeCursor(hand_);
-    frame_.reset();
+    driver_->Close();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     text_.reset();
     SDL_Quit();
@@ -140,7 +137,7 @@ class SdlPlatform : public Platform {
       SDL_PumpEvents();
     }
     pumped_ = false;
-    if (frame_) frame_->Flush();
+    driver_->Flush();
     std::vector<PlatformEvent> events;
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
@@ -151,149 +148,33 @@ class SdlPlatform : public Platform {
 
   void OpenWindow(const WindowSpec& request) override {
     if (window_ != nullptr) return;
-    int x = request.Left;
-    int y = request.Top;
     SDL_Rect screen{0, 0, 0, 0};
-    const bool knownScreen = SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0;
-    // The window's size in the desktop's units: on Wayland the layout's size, its
-    // buffers at the window's scale; on X11 the device pixels of the frame.
-    int width = wayland_ ? request.ClientWidth : request.ClientWidth * scale_;
-    int height = wayland_ ? request.ClientHeight : request.ClientHeight * scale_;
-    if (request.Centered && knownScreen) {
-      // Until the desktop tells the frame's size the client area is centred; a
-      // window larger than the screen keeps its top-left corner on it.
-      SDL_Point corner = CentredCorner(screen, width, height);
-      x = corner.x;
-      y = corner.y;
-    } else if (request.Centered) {
-      x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    }
-    // Hidden until it stands in its place.
-    Uint32 flags = SDL_WINDOW_HIDDEN;
-    // A fixed window: most window managers then offer no maximise box either.
-    if (request.Resizable) flags |= SDL_WINDOW_RESIZABLE;
-    // On Wayland a bare surface for our own buffers, where SDL makes one.
-    const bool bare = wayland_ && PrepareBareSurface();
-    if (bare) flags |= SDL_WINDOW_VULKAN;
-    window_ = SDL_CreateWindow(request.Caption.c_str(), x, y, width, height, flags);
-    if (bare) BareSurfaceDone();
-    if (window_ == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    if (SDL_GetDisplayBounds(0, &screen) != 0 || screen.w <= 0 || screen.h <= 0) screen = SDL_Rect{0, 0, 0, 0};
+    window_ = CreateWindow(request, screen);
     WatchWindow(window_);
-    if (request.Icon && request.Icon->Width > 0 && request.Icon->Height > 0) {
-      std::vector<uint32_t> argb = request.Icon->Argb;  // SDL copies the icon, but wants writable pixels
-      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), request.Icon->Width, request.Icon->Height, 32,
-                                                             request.Icon->Width * 4, SDL_PIXELFORMAT_ARGB8888);
-      if (icon != nullptr) {
-        SDL_SetWindowIcon(window_, icon);
-        SDL_FreeSurface(icon);
-      }
-    }
-    // The desktop's 2 only where the doubled window and its frame fit the work
-    // area (the screen less its panels); else 1, before the window is seen. (On
-    // Wayland the window keeps the layout's size at any scale.)
-    SDL_Rect area{0, 0, 0, 0};
-    if (scale_ == 2 && !wayland_ && SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0 &&
-        WindowScale(scaleChoice_, width, height, RequestFrameExtents(window_).value_or(FrameExtents{}), area.w,
-                    area.h) == 1) {
-      scale_ = 1;
-      width = request.ClientWidth;
-      height = request.ClientHeight;
-      SDL_SetWindowSize(window_, width, height);
-      if (request.Centered && knownScreen) {
-        const SDL_Point corner = CentredCorner(screen, width, height);
-        SDL_SetWindowPosition(window_, corner.x, corner.y);
-      }
-    }
-    if (request.Centered && knownScreen) CentreFrame(window_, screen);
+    // The compositor's connection, slept on by the loop (none on X11).
+    waylandDisplay_ = WaylandDisplayOf(window_);
+    SetIcon(request.Icon);
+    driver_->Open(window_, request, screen);
     TagLaunch(window_);
-    // On X11 the window is shown once its first frame is in its surface
-    // (ShowWindow); on Wayland our own buffers come only with the window shown.
-    if (wayland_) {
-      waylandDisplay_ = WaylandDisplayOf(window_);
-      SDL_ShowWindow(window_);
-      CompleteLaunch(window_);
-      // Our own buffers on the window's surface (SDL's window surface is never
-      // asked for there: SDL would start a GL renderer to make it).
-      std::string reason;
-      frame_ =
-          WaylandFrame::Create(window_, request.ClientWidth * scale_, request.ClientHeight * scale_, scale_, reason);
-      if (!frame_) throw std::runtime_error("cannot open a window: " + reason);
-      scale_ = frame_->Scale();
-      return;
-    }
-    surface_ = SDL_GetWindowSurface(window_);
-    if (surface_ == nullptr) {
-      const std::string reason = SDL_GetError();
-      throw std::runtime_error("cannot open a window: no window surface" + (reason.empty() ? "" : ": " + reason));
-    }
+    // Where the driver shows the window as it opens (Wayland), the launch is over.
+    if (Shown()) CompleteLaunch(window_);
   }
 
-  // On Wayland the window is shown as it opens: the compositor shows it with the
-  // first frame it is sent, and its title bar (libdecor) is drawn for its first
-  // state before that frame goes out.
-  bool HoldsFrameUnshown() const override { return !wayland_; }
+  bool HoldsFrameUnshown() const override { return driver_->HoldsFrameUnshown(); }
 
   void ShowWindow() override {
-    if (window_ == nullptr || wayland_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) return;
-    // Mapped with the first frame as its background, the window shows the board
-    // from its first moment; without, it would stand black until the frame is sent.
-    frameBackground_ = holdsFrame_ && ShowFrameOnMap(window_, surface_);
-    SDL_ShowWindow(window_);
+    if (window_ == nullptr || Shown()) return;
+    driver_->Show();
     CompleteLaunch(window_);
   }
 
-  // Our pixels are 0x00RRGGBB words, SDL's XRGB8888. A window surface of that form
-  // (the usual one on X11) is composed in place; any other gets a converted copy.
-  // On Wayland the buffers the compositor reads take turns: the one lent holds the
-  // last frame (brought up to date from the other), and the frame is composed in
-  // it once the compositor has let it go.
-  PixelView FrameBuffer() override {
-    if (frame_) return frame_->Lend();
-    if (window_ == nullptr || wayland_) return {};
-    if (surface_ == nullptr) surface_ = SDL_GetWindowSurface(window_);
-    if (surface_ == nullptr || SDL_MUSTLOCK(surface_) || surface_->format->format != SDL_PIXELFORMAT_RGB888 ||
-        surface_->pitch % 4 != 0)
-      return {};
-    return {static_cast<Pixel*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4, scale_};
-  }
+  PixelView FrameBuffer() override { return window_ != nullptr ? driver_->FrameBuffer() : PixelView{}; }
 
   void Present(const PixelView& frame, const std::vector<TRect>& rects) override {
     SayMissingFaces();
     if (window_ == nullptr || rects.empty()) return;
-    if (frame_) {
-      PresentWayland(frame, rects);
-      return;
-    }
-    if (surface_ == nullptr) surface_ = SDL_GetWindowSurface(window_);
-    if (surface_ == nullptr) return;
-    TRect bounds{0, 0, std::min(frame.Width, surface_->w), std::min(frame.Height, surface_->h)};
-    const bool inPlace = frame.Data == surface_->pixels;
-    std::vector<SDL_Rect> shown;
-    shown.reserve(rects.size());
-    if (!inPlace && SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    // The rectangles come in layout units; the frame is at the window's scale.
-    const int k = frame.Scale;
-    for (const TRect& r : rects) {
-      TRect c = TRect{r.Left * k, r.Top * k, r.Right * k, r.Bottom * k}.Intersect(bounds);
-      if (c.IsEmpty()) continue;
-      if (!inPlace) {
-        auto* dst = static_cast<Uint8*>(surface_->pixels) + static_cast<size_t>(c.Top) * surface_->pitch +
-                    static_cast<size_t>(c.Left) * surface_->format->BytesPerPixel;
-        SDL_ConvertPixels(c.Width(), c.Height(), SDL_PIXELFORMAT_RGB888, &frame.At(c.Left, c.Top), frame.Stride * 4,
-                          surface_->format->format, dst, surface_->pitch);
-      }
-      shown.push_back(SDL_Rect{c.Left, c.Top, c.Width(), c.Height()});
-    }
-    if (!inPlace && SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    if (!shown.empty() && SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size())) != 0) {
-      // The surface went stale (the window was resized or re-created): the next
-      // Expose brings a fresh one and a whole repaint.
-      surface_ = nullptr;
-      holdsFrame_ = false;
-      return;
-    }
-    for (const SDL_Rect& r : shown)
-      if (r.x == 0 && r.y == 0 && r.w == surface_->w && r.h == surface_->h) holdsFrame_ = true;
+    driver_->Present(frame, rects);
   }
 
   CursorHandle SystemCursor(TCursor shape) override {
@@ -305,7 +186,7 @@ class SdlPlatform : public Platform {
   }
 
   int PointerSize() const override {
-    if (pointerSize_ == 0) pointerSize_ = DesktopPointerSize(wayland_);
+    if (pointerSize_ == 0) pointerSize_ = DesktopPointerSize(driver_->OnWayland());
     return pointerSize_;
   }
 
@@ -366,10 +247,10 @@ class SdlPlatform : public Platform {
   // asked for, so that it costs nothing otherwise), then answers the bus and hands
   // out the actions it asked for, one at a time.
   std::optional<PlatformEvent> ServeAccessibility() {
-    if (!accessibilityTried_ && accessibleSource_ != nullptr && holdsFrame_) {
+    if (!accessibilityTried_ && accessibleSource_ != nullptr && driver_->HoldsFrame()) {
       accessibilityTried_ = true;
       AccessibilityHost host;
-      host.Scale = wayland_ ? 1 : scale_;
+      host.Scale = driver_->UnitsPerLayoutUnit();
       host.WindowOrigin = [this] {
         int x = 0;
         int y = 0;
@@ -409,20 +290,48 @@ class SdlPlatform : public Platform {
     missingFaces_.clear();
   }
 
-  // The rectangles (layout units) in the frame's device pixels.
-  void PresentWayland(const PixelView& frame, const std::vector<TRect>& rects) {
-    const int k = frame.Scale;
-    std::vector<TRect> shown;
-    shown.reserve(rects.size());
-    for (const TRect& r : rects) shown.push_back(TRect{r.Left * k, r.Top * k, r.Right * k, r.Bottom * k});
-    frame_->Present(frame, shown);
-    holdsFrame_ = frame_->HoldsFrame();
+  // SDL's window for the request, hidden until it stands in its place, at the
+  // size the desktop counts in (the layout's size at the driver's units).
+  SDL_Window* CreateWindow(const WindowSpec& request, const SDL_Rect& screen) {
+    const int k = driver_->UnitsPerLayoutUnit();
+    const int width = request.ClientWidth * k;
+    const int height = request.ClientHeight * k;
+    int x = request.Left;
+    int y = request.Top;
+    if (request.Centered && !SDL_RectEmpty(&screen)) {
+      // Until the desktop tells the frame's size the client area is centred; a
+      // window larger than the screen keeps its top-left corner on it.
+      const SDL_Point corner = CentredCorner(screen, width, height);
+      x = corner.x;
+      y = corner.y;
+    } else if (request.Centered) {
+      x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    }
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    // A fixed window: most window managers then offer no maximise box either.
+    if (request.Resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= driver_->CreateFlags();
+    SDL_Window* window = SDL_CreateWindow(request.Caption.c_str(), x, y, width, height, flags);
+    driver_->Created();
+    if (window == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    return window;
   }
 
-  // Window coordinates to layout units (where SDL's window is in device pixels:
-  // on X11; a Wayland window is in the compositor's units, the layout's).
+  void SetIcon(const std::optional<IconImage>& image) {
+    if (!image || image->Width <= 0 || image->Height <= 0) return;
+    std::vector<uint32_t> argb = image->Argb;  // SDL copies the icon, but wants writable pixels
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), image->Width, image->Height, 32,
+                                                           image->Width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+
+  bool Shown() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
+
+  // SDL's window coordinates to layout units.
   int Down(int v) const {
-    const int k = wayland_ ? 1 : scale_;
+    const int k = driver_->UnitsPerLayoutUnit();
     return v >= 0 ? v / k : (v - k + 1) / k;
   }
 
@@ -436,31 +345,17 @@ class SdlPlatform : public Platform {
         ev.Type = PlatformEvent::Kind::Quit;
         return ev;
       case SDL_WINDOWEVENT:
-        if (frame_ && e.window.event != SDL_WINDOWEVENT_CLOSE && e.window.event != SDL_WINDOWEVENT_ENTER &&
-            e.window.event != SDL_WINDOWEVENT_LEAVE) {
-          // The title bar is ours to draw on Wayland (libdecor), and a new state
-          // of it (focus, first configure) shows only with our next commit:
-          // commit the last frame again.
-          frame_->Commit();
-        }
+        driver_->Noticed(e.window);
         switch (e.window.event) {
           case SDL_WINDOWEVENT_EXPOSED:
-            if (frameBackground_) {
-              DropFrameBackground(window_);
-              frameBackground_ = false;
-            }
-            [[fallthrough]];
           case SDL_WINDOWEVENT_RESTORED:
-            // Uncovered or restored: the surface still holds the whole frame, so it
-            // is shown again as it is (on Wayland that was done just above), with
-            // nothing recomposed.
-            if (holdsFrame_ && (frame_ || (surface_ != nullptr && SDL_UpdateWindowSurface(window_) == 0)))
-              return std::nullopt;
+            // Uncovered or restored: the window still holds the whole frame, so it
+            // is shown again as it is, with nothing recomposed.
+            if (driver_->ShowAgain()) return std::nullopt;
             [[fallthrough]];
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // The old surface may be gone; the toolkit repaints the whole window.
-            if (!frame_) surface_ = SDL_GetWindowSurface(window_);
-            holdsFrame_ = false;
+            // The old pixels may be gone; the toolkit repaints the whole window.
+            driver_->Forget();
             ev.Type = PlatformEvent::Kind::Expose;
             return ev;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -503,20 +398,10 @@ class SdlPlatform : public Platform {
     }
   }
 
-  const bool wayland_;
-  int scale_;
-  const ScaleChoice scaleChoice_;
+  std::unique_ptr<WindowDriver> driver_;
   std::unique_ptr<TextEngine> text_;
   SDL_Window* window_ = nullptr;
-  // The window's pixels: SDL's window surface (X11), or our buffers (Wayland).
-  SDL_Surface* surface_ = nullptr;
-  std::unique_ptr<WaylandFrame> frame_;
-  // The surface holds everything presented since it was made: a whole frame, then
-  // every change on top of it.
-  bool holdsFrame_ = false;
-  bool pumped_ = false;  // the last wait ran out after SDL had pumped the events
-  // The window's background is its first frame, until its first Expose (X11).
-  bool frameBackground_ = false;
+  bool pumped_ = false;          // the last wait ran out after SDL had pumped the events
   mutable int pointerSize_ = 0;  // 0 until asked
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
@@ -536,6 +421,6 @@ class SdlPlatform : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeSdlWindowPlatform(bool wayland, ScaleChoice scale) {
-  return std::make_unique<SdlPlatform>(wayland, scale);
+std::unique_ptr<Platform> MakeSdlWindowPlatform(std::unique_ptr<WindowDriver> driver) {
+  return std::make_unique<SdlPlatform>(std::move(driver));
 }

@@ -16,6 +16,8 @@
 #include "toolkit/sdl/Scale.h"
 #include "toolkit/sdl/SessionBus.h"
 #include "toolkit/sdl/Window.h"
+#include "toolkit/sdl/wayland/Driver.h"
+#include "toolkit/sdl/x11/Driver.h"
 
 namespace {
 
@@ -202,7 +204,7 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
   const ScaleChoice scale =
       ChooseScale(quillockScale, waylandScale, Trimmed(SDL_getenv("GDK_SCALE")), onWayland ? 0 : XftDpi());
   try {
-    return MakeSdlWindowPlatform(onWayland, scale);
+    return MakeSdlWindowPlatform(onWayland ? MakeWaylandDriver(scale.Scale) : MakeX11Driver(scale));
   } catch (const std::exception& ex) {
     SDL_Quit();
     error = ex.what();

@@ -4,9 +4,8 @@
 #include <memory>
 
 #include "toolkit/Platform.h"
-#include "toolkit/ScalePolicy.h"
+#include "toolkit/sdl/driver/WindowDriver.h"
 
-// wayland: SDL runs on Wayland; scale: the window's scale asked for (a 2 that the
-// desktop asked for gives way to 1 on X11 where the doubled window does not fit
-// the screen).
-std::unique_ptr<Platform> MakeSdlWindowPlatform(bool wayland, ScaleChoice scale);
+// The window over the desktop SDL runs on, whose driver holds its pixels and
+// tells its scale.
+std::unique_ptr<Platform> MakeSdlWindowPlatform(std::unique_ptr<WindowDriver> driver);
