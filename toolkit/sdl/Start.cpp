@@ -87,26 +87,29 @@ std::string DisplaysTried(const std::vector<std::string>& drivers, const std::st
   return where;
 }
 
-}  // namespace
-
-std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::string& appId) {
+// SDL's settings for a game in a window, before it starts.
+void SetWindowHints() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // A click that brings the window forward still counts as a click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // A game in a window: the compositor keeps compositing it (SDL would ask X11
   // compositors to leave it out, as for a game that fills the screen).
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+}
 
-  // Left to itself SDL falls back to an invisible off-screen "display" and lets
-  // the Wayland library complain on stderr; a desktop game wants a desktop. An
-  // explicit SDL_VIDEODRIVER is honoured where it names desktops only: SDL's other
-  // drivers (dummy, offscreen, evdev, kmsdrm, ...) would run with no window.
-  const std::string asked = Trimmed(SDL_getenv("SDL_VIDEODRIVER"));
+// The desktops to try, in order: those SDL_VIDEODRIVER (asked) names, else those
+// the environment offers. Empty, with the reason in error, when none can be.
+//
+// Left to itself SDL falls back to an invisible off-screen "display" and lets the
+// Wayland library complain on stderr; a desktop game wants a desktop. An explicit
+// SDL_VIDEODRIVER is honoured where it names desktops only: SDL's other drivers
+// (dummy, offscreen, evdev, kmsdrm, ...) would run with no window.
+std::vector<std::string> DesktopsToTry(const std::string& asked, std::string& error) {
   std::vector<std::string> drivers = DriverNames(asked);
   for (const std::string& name : drivers) {
     if (name != "x11" && name != "wayland") {
       error = "SDL_VIDEODRIVER=" + asked + " shows no window on any desktop; unset it to use X11 or Wayland";
-      return nullptr;
+      return {};
     }
   }
   // A Wayland socket named relatively (or wayland-0, by default) is looked for in
@@ -114,37 +117,41 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
   const std::string waylandName = Trimmed(SDL_getenv("WAYLAND_DISPLAY"));
   const bool waylandUnreachable =
       (waylandName.empty() || waylandName[0] != '/') && Trimmed(SDL_getenv("XDG_RUNTIME_DIR")).empty();
-  if (!drivers.empty() && waylandUnreachable) {
-    std::erase(drivers, std::string("wayland"));
-    if (drivers.empty()) {
+  if (!drivers.empty()) {
+    if (waylandUnreachable) std::erase(drivers, std::string("wayland"));
+    if (drivers.empty())
       error = "WAYLAND_DISPLAY=" + (waylandName.empty() ? std::string("wayland-0") : waylandName) +
               " cannot be found: XDG_RUNTIME_DIR is not set";
-      return nullptr;
-    }
+    return drivers;
   }
-  if (drivers.empty()) {
-    bool wayland = !waylandName.empty();
-    const bool x11 = !Trimmed(SDL_getenv("DISPLAY")).empty();
-    if (!wayland && !x11) {
-      error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-      return nullptr;
-    }
-    if (wayland && waylandUnreachable) {
-      if (!x11) {
-        error = "WAYLAND_DISPLAY=" + waylandName + " cannot be found: XDG_RUNTIME_DIR is not set";
-        return nullptr;
-      }
-      wayland = false;
-    }
-    // Where both are set, X11 first, as SDL itself would choose.
-    drivers = wayland && x11 ? std::vector<std::string>{"x11", "wayland"}
-              : wayland      ? std::vector<std::string>{"wayland"}
-                             : std::vector<std::string>{"x11"};
-    std::string list;
-    for (const std::string& name : drivers) list += (list.empty() ? "" : ",") + name;
-    // Over an SDL_VIDEODRIVER that is set but empty, too.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, list.c_str(), SDL_HINT_OVERRIDE);
+  bool wayland = !waylandName.empty();
+  const bool x11 = !Trimmed(SDL_getenv("DISPLAY")).empty();
+  if (!wayland && !x11) {
+    error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return {};
   }
+  if (wayland && waylandUnreachable) {
+    if (!x11) {
+      error = "WAYLAND_DISPLAY=" + waylandName + " cannot be found: XDG_RUNTIME_DIR is not set";
+      return {};
+    }
+    wayland = false;
+  }
+  // Where both are set, X11 first, as SDL itself would choose.
+  drivers = wayland && x11 ? std::vector<std::string>{"x11", "wayland"}
+            : wayland      ? std::vector<std::string>{"wayland"}
+                           : std::vector<std::string>{"x11"};
+  std::string list;
+  for (const std::string& name : drivers) list += (list.empty() ? "" : ",") + name;
+  // Over an SDL_VIDEODRIVER that is set but empty, too.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, list.c_str(), SDL_HINT_OVERRIDE);
+  return drivers;
+}
+
+// Starts SDL's video on the first of the desktops that answers; false, with the
+// reason in error, when none does.
+bool StartVideo(const std::vector<std::string>& drivers, const std::string& asked, const std::string& appId,
+                std::string& error) {
   // SDL 2 names the window's class (X11 WM_CLASS, Wayland app id) after these
   // variables, else after the program's file. It reads them once, in SDL_Init;
   // then they go again, so that what the link label starts does not inherit
@@ -175,25 +182,16 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
     if (started == 0) break;
   }
   for (const char* name : classVariables) unsetenv(name);
-  if (started != 0) {
-    std::string reason = SDL_GetError();
-    error = "no desktop answers at " + DisplaysTried(drivers, asked);
-    if (!reason.empty()) error += " (" + reason + ")";
-    return nullptr;
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && std::string(driver) == "x11") {
-    // The plain software window surface: no renderer, no GL context, no vsync.
-    // (SDL's Wayland backend has no such surface: there SDL would draw it
-    // through a renderer of its own, so the frame goes to the compositor through
-    // our own buffers instead, toolkit/sdl/wayland/Surface.h.)
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-  WatchDisplayConnection();
-  const bool onWayland = driver != nullptr && std::string(driver) == "wayland";
-  if (onWayland) EndWithinASecondOfASignal();
-  // On Wayland the outputs' scale decides (1 where they tell none); on X11
-  // GDK_SCALE, else Xft.dpi.
+  if (started == 0) return true;
+  std::string reason = SDL_GetError();
+  error = "no desktop answers at " + DisplaysTried(drivers, asked);
+  if (!reason.empty()) error += " (" + reason + ")";
+  return false;
+}
+
+// The window's scale: on Wayland the outputs' scale decides (1 where they tell
+// none); on X11 GDK_SCALE, else Xft.dpi; QUILLOCK_SCALE over both.
+ScaleChoice WindowScaleChoice(bool onWayland) {
   std::optional<int> waylandScale;
   if (onWayland) waylandScale = WaylandOutputScale().value_or(1);
   const std::string quillockScale = Trimmed(SDL_getenv("QUILLOCK_SCALE"));
@@ -201,8 +199,28 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
     std::fprintf(stderr, "%s: QUILLOCK_SCALE=%s %s\n", program_invocation_short_name, quillockScale.c_str(),
                  kQuillockScaleAccepted);
   }
-  const ScaleChoice scale =
-      ChooseScale(quillockScale, waylandScale, Trimmed(SDL_getenv("GDK_SCALE")), onWayland ? 0 : XftDpi());
+  return ChooseScale(quillockScale, waylandScale, Trimmed(SDL_getenv("GDK_SCALE")), onWayland ? 0 : XftDpi());
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::string& appId) {
+  SetWindowHints();
+  const std::string asked = Trimmed(SDL_getenv("SDL_VIDEODRIVER"));
+  const std::vector<std::string> drivers = DesktopsToTry(asked, error);
+  if (drivers.empty() || !StartVideo(drivers, asked, appId, error)) return nullptr;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool onWayland = driver != nullptr && std::string(driver) == "wayland";
+  if (!onWayland) {
+    // The plain software window surface: no renderer, no GL context, no vsync.
+    // (SDL's Wayland backend has no such surface: there SDL would draw it
+    // through a renderer of its own, so the frame goes to the compositor through
+    // our own buffers instead, toolkit/sdl/wayland/Surface.h.)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  WatchDisplayConnection();
+  if (onWayland) EndWithinASecondOfASignal();
+  const ScaleChoice scale = WindowScaleChoice(onWayland);
   try {
     return MakeSdlWindowPlatform(onWayland ? MakeWaylandDriver(scale.Scale) : MakeX11Driver(scale));
   } catch (const std::exception& ex) {
