@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The D-Bus session bus. Without one (DBUS_SESSION_BUS_ADDRESS unset, none in
-# XDG_RUNTIME_DIR) the game starts none: after it ends no process of its own is
-# left and nothing is written under the home folder. A bus that exists is used, as
-# named by DBUS_SESSION_BUS_ADDRESS or found in XDG_RUNTIME_DIR.
+# XDG_RUNTIME_DIR, or "autolaunch:") the game starts none: after it ends no process
+# of its own is left and nothing is written under the home folder. A bus that
+# exists is used, as named by DBUS_SESSION_BUS_ADDRESS or found in XDG_RUNTIME_DIR.
+# A stopped one, or a stopped accessibility bus, holds the window up no longer than
+# the deadline, and one line says so.
 # Usage: session_bus_test.sh PROGRAM WORKDIR
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
@@ -33,7 +35,7 @@ game_run() {
 processes_of_home() {
   local f pid
   for f in /proc/[0-9]*/environ; do
-    if tr '\0' '\n' <"$f" 2>/dev/null | grep -qxF "HOME=$home"; then
+    if tr '\0' '\n' 2>/dev/null <"$f" | grep -qxF "HOME=$home"; then
       pid=${f#/proc/}
       echo "${pid%/environ} $(cat "/proc/${pid%/environ}/comm" 2>/dev/null)"
     fi
@@ -41,12 +43,26 @@ processes_of_home() {
 }
 
 during=true
-game_run
-sleep 0.2
-left=$(processes_of_home)
-[[ -z $left ]] || fail "processes left after the game ended without a session bus: $left"
-written=$(find "$home" -mindepth 1)
-[[ -z $written ]] || fail "the game wrote under the home folder without a session bus: $written"
+# No bus, and an address that would have the D-Bus library start one of its own.
+for address in "" autolaunch:; do
+  game_run ${address:+DBUS_SESSION_BUS_ADDRESS=$address}
+  sleep 0.2
+  left=$(processes_of_home)
+  [[ -z $left ]] || fail "processes left after the game ended without a session bus (address '$address'): $left"
+  written=$(find "$home" -mindepth 1)
+  [[ -z $written ]] || fail "the game wrote under the home folder without a session bus (address '$address'): $written"
+  [[ ! -s "$work/err.txt" ]] || fail "without a session bus (address '$address') the game wrote: $(cat "$work/err.txt")"
+done
+# Asked for accessibility, the game says why no screen reader can reach it.
+for address in autolaunch: garbage; do
+  game_run DBUS_SESSION_BUS_ADDRESS=$address QUILLOCK_ACCESSIBILITY=1
+  case $address in
+    autolaunch:) why="DBUS_SESSION_BUS_ADDRESS=autolaunch: names no running bus, and the game starts none of its own" ;;
+    garbage) why="DBUS_SESSION_BUS_ADDRESS=garbage is not a D-Bus address" ;;
+  esac
+  said="quillock: accessibility: no session bus ($why), so no screen reader can reach the game"
+  [[ "$(cat "$work/err.txt")" == "$said" ]] || fail "with the address $address the game said:"$'\n'"$(cat "$work/err.txt")"
+done
 
 # A bus of the test's own, in XDG_RUNTIME_DIR where a user's session keeps it.
 helper_start bus dbus-daemon --session --nofork --address="unix:path=$runtime/bus"
@@ -73,4 +89,56 @@ during="game_on_bus XDG_RUNTIME_DIR"
 game_run XDG_RUNTIME_DIR="$runtime"
 during="game_on_bus DBUS_SESSION_BUS_ADDRESS"
 game_run DBUS_SESSION_BUS_ADDRESS="$bus"
+# stalled_start ENV...: with a daemon stopped, the game started so; sets took (ms
+# until its window shows, or 0 for none in 5 s). The daemon goes on after.
+stalled_start() {
+  local stopped=$1
+  shift
+  kill -STOP "$stopped"
+  local start
+  start=$(date +%s%N)
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR \
+    HOME="$home" "$@" "$program"
+  took=0
+  for _ in $(seq 100); do
+    if xdotool search --onlyvisible --name '^Quillock$' >/dev/null 2>&1; then
+      took=$((($(date +%s%N) - start) / 1000000))
+      break
+    fi
+    sleep 0.05
+  done
+  sleep 1.5
+  kill -CONT "$stopped"
+  ((took > 0)) || fail "no window came in 5 s with a stopped bus ($*): $(cat "$work/err.txt")"
+  program_stop game
+}
+
+# A session bus that does not answer (its daemon stopped): the window all the same,
+# and one line.
+stalled_start "${helper_pids[-1]}" DBUS_SESSION_BUS_ADDRESS="$bus"
+((took < 2000)) || fail "the window came $took ms after the start with the session bus stopped"
+said="quillock: the session bus at DBUS_SESSION_BUS_ADDRESS=$bus did not answer within 1 s; the game starts without it"
+[[ "$(cat "$work/err.txt")" == "$said" ]] || fail "with the session bus stopped the game said:"$'\n'"$(cat "$work/err.txt")"
+echo "session bus stopped: the window after $took ms; $(cat "$work/err.txt")"
+
+# An accessibility bus that does not answer: the same, and one line from the
+# adapter asked for.
+launcher=/usr/libexec/at-spi-bus-launcher
+[[ -x $launcher ]] || fail "no $launcher: install at-spi2-core"
+DBUS_SESSION_BUS_ADDRESS=$bus XDG_RUNTIME_DIR=$runtime HOME=$home GSETTINGS_BACKEND=memory \
+  helper_start launcher "$launcher" --launch-immediately
+a11y_daemon=
+for _ in $(seq 100); do
+  a11y_daemon=$(ps --ppid "${helper_pids[-1]}" -o pid=,comm= | awk '$2 == "dbus-daemon" { print $1 }' || true)
+  [[ -n $a11y_daemon ]] && dbus-send --bus="$bus" --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+  sleep 0.05
+done
+[[ -n $a11y_daemon ]] || fail "the accessibility bus did not start: $(cat "$work/launcher.log")"
+stalled_start "$a11y_daemon" DBUS_SESSION_BUS_ADDRESS="$bus" QUILLOCK_ACCESSIBILITY=1
+((took < 2000)) || fail "the window came $took ms after the start with the accessibility bus stopped"
+grep -qx "quillock: accessibility: the accessibility bus at unix:path=.* did not answer within 1 s, so no screen reader can reach the game" \
+  "$work/err.txt" && [[ $(wc -l <"$work/err.txt") -eq 1 ]] ||
+  fail "with the accessibility bus stopped the game said:"$'\n'"$(cat "$work/err.txt")"
+echo "accessibility bus stopped: the window after $took ms; $(cat "$work/err.txt")"
 echo "session bus test passed"

@@ -5,7 +5,6 @@
 #include <X11/Xlib.h>
 #include <dbus/dbus.h>
 #include <dlfcn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>  // program_invocation_short_name
@@ -30,24 +29,9 @@ void Say(const std::string& line) {
   std::fprintf(stderr, "%s: accessibility: %s\n", program_invocation_short_name, line.c_str());
 }
 
-// The session bus's address as the session gives it, never one that would start
-// a bus of its own ("autolaunch:"); empty without a session bus.
-std::string SessionBusAddress() {
-  if (!SessionBusExists()) return {};
-  const char* given = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (given != nullptr && *given != '\0') {
-    std::string address = given;
-    if (address.rfind("autolaunch:", 0) == 0 || address.rfind("disabled:", 0) == 0) return {};
-    return address;
-  }
-  // The bus a systemd user session keeps at its well-known place.
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime == nullptr || *runtime == '\0') return {};
-  const std::string socket = std::string(runtime) + "/bus";
-  struct stat st {};
-  if (stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return {};
-  return "unix:path=" + socket;
-}
+// The session bus's address where it answers, never one that would start a bus
+// of its own ("autolaunch:"); empty without a session bus.
+std::string SessionBusAddress() { return SessionBusExists() ? SessionBus().Address : std::string(); }
 
 // The few calls of libdbus that ask the bus one question, loaded only for it
 // (libdbus is no dependency of the game's start-up).
@@ -147,6 +131,48 @@ bool BusSaysOn(const std::string& address) {
   return on;
 }
 
+// The accessibility bus, asked as the session bus was before the bridge relies on
+// it: one that does not answer (a stopped daemon) would hold the bridge up for ever.
+// Empty when it answers (its address is then left in AT_SPI_BUS_ADDRESS for the
+// bridge, which asks no further) or when the session bus gives no address (the
+// bridge then starts the bus's launcher itself); else why not.
+std::string AccessibilityBusTrouble(const std::string& sessionAddress, bool& addressSet) {
+  addressSet = false;
+  const char* given = std::getenv("AT_SPI_BUS_ADDRESS");
+  if (given != nullptr && *given != '\0') {
+    const BusCheck check = CheckBus(given, "accessibility bus", "AT_SPI_BUS_ADDRESS", kBusAnswerDeadlineMs);
+    return check.State == BusCheck::Kind::Answers ? std::string() : check.Trouble;
+  }
+  BusLibrary bus;
+  if (!bus.Ok()) return {};
+  DBusError error;
+  bus.errorInit(&error);
+  std::string address;
+  DBusConnection* connection = bus.openPrivate(sessionAddress.c_str(), &error);
+  if (connection != nullptr) {
+    DBusMessage* call = bus.registerBus(connection, &error)
+                            ? bus.newCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress")
+                            : nullptr;
+    DBusMessage* reply = call != nullptr ? bus.sendBlocking(connection, call, kBusAnswerMs, &error) : nullptr;
+    DBusMessageIter it;
+    if (reply != nullptr && bus.iterInit(reply, &it) && bus.iterType(&it) == DBUS_TYPE_STRING) {
+      const char* text = nullptr;
+      bus.iterBasic(&it, static_cast<void*>(&text));
+      if (text != nullptr) address = text;
+    }
+    if (reply != nullptr) bus.messageUnref(reply);
+    if (call != nullptr) bus.messageUnref(call);
+    bus.close(connection);
+    bus.unref(connection);
+  }
+  bus.errorFree(&error);
+  if (address.empty()) return {};
+  const BusCheck check = CheckBus(address, "accessibility bus", "", kBusAnswerDeadlineMs);
+  if (check.State != BusCheck::Kind::Answers) return check.Trouble;
+  addressSet = setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1) == 0;
+  return {};
+}
+
 // The folder of the running program.
 std::string ProgramFolder() {
   std::string path(4096, '\0');
@@ -173,10 +199,25 @@ std::unique_ptr<AccessibilityAdapter> StartAccessibility(AccessibleSource& sourc
   const bool forced = wish == "1";
   const std::string address = SessionBusAddress();
   if (address.empty()) {
-    if (forced) Say("no session bus (DBUS_SESSION_BUS_ADDRESS is not set), so no screen reader can reach the game");
+    // A bus that did not answer was told of as the game started.
+    if (forced && SessionBus().State != BusCheck::Kind::Silent)
+      Say("no session bus (" + SessionBus().Trouble + "), so no screen reader can reach the game");
     return nullptr;
   }
   if (!forced && !BusSaysOn(address)) return nullptr;
+  bool addressSet = false;
+  const std::string trouble = AccessibilityBusTrouble(address, addressSet);
+  if (!trouble.empty()) {
+    Say(trouble + ", so no screen reader can reach the game");
+    return nullptr;
+  }
+  // What the game starts (the desktop's opener) finds the bus on its own, as before.
+  struct Unset {
+    bool set;
+    ~Unset() {
+      if (set) unsetenv("AT_SPI_BUS_ADDRESS");
+    }
+  } unset{addressSet};
 
   // Beside the program in a build, in the package's library folder once installed.
   const std::string folder = ProgramFolder();

@@ -170,8 +170,13 @@ bool StartVideo(const std::vector<std::string>& drivers, const std::string& aske
   // start (the desktop's opener) runs.
   // SDL asks for the session bus while it starts (the input method), once; with
   // none there it is told so, rather than have libdbus start a bus that would
-  // outlive the game.
+  // outlive the game, and with one that does not answer (a stopped daemon), rather
+  // than have SDL wait on it for ever. The bus is asked first, with a deadline.
   int started = -1;
+  if (SessionBus().State == BusCheck::Kind::Silent) {
+    std::fprintf(stderr, "%s: %s; the game starts without it\n", program_invocation_short_name,
+                 SessionBus().Trouble.c_str());
+  }
   const NoSessionBusLaunch noBusLaunch;
   CatchX11Errors();
   for (const std::string& name : drivers) {
