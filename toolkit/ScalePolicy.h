@@ -44,23 +44,24 @@ inline ScaleChoice ChooseScale(std::string_view quillockScale, std::optional<int
   return {xftDpi >= 168 ? 2 : 1, false};
 }
 
-// The window manager's frame around the client area, in the desktop's pixels.
-struct FrameExtents {
+// The window manager's border around the client area (its title bar too), in the
+// desktop's pixels. (X11 calls it the frame; here the frame is the picture.)
+struct BorderExtents {
   int Left = 0, Right = 0, Top = 0, Bottom = 0;
 };
 
-// Whether a client area of width x height in its frame fits in the work area.
-inline bool FitsWorkArea(int width, int height, const FrameExtents& frame, int areaWidth, int areaHeight) {
-  return width + frame.Left + frame.Right <= areaWidth && height + frame.Top + frame.Bottom <= areaHeight;
+// Whether a client area of width x height in its border fits in the work area.
+inline bool FitsWorkArea(int width, int height, const BorderExtents& border, int areaWidth, int areaHeight) {
+  return width + border.Left + border.Right <= areaWidth && height + border.Top + border.Bottom <= areaHeight;
 }
 
 // The scale the window opens at: the choice, except that the desktop's 2 gives
 // way to 1 where the doubled client area (doubledWidth x doubledHeight, in the
-// desktop's pixels) and its frame would not fit in the work area. What the user
+// desktop's pixels) and its border would not fit in the work area. What the user
 // asked for stands.
-inline int WindowScale(const ScaleChoice& choice, int doubledWidth, int doubledHeight, const FrameExtents& frame,
+inline int WindowScale(const ScaleChoice& choice, int doubledWidth, int doubledHeight, const BorderExtents& border,
                        int areaWidth, int areaHeight) {
-  if (choice.Scale == 2 && !choice.Forced && !FitsWorkArea(doubledWidth, doubledHeight, frame, areaWidth, areaHeight))
+  if (choice.Scale == 2 && !choice.Forced && !FitsWorkArea(doubledWidth, doubledHeight, border, areaWidth, areaHeight))
     return 1;
   return choice.Scale;
 }

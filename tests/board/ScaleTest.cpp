@@ -322,7 +322,7 @@ TEST(ScaleTest, TheHandCursorFollowsTheDesktopsPointerSize) {
 }
 
 // What the user and the desktop say, the screen's work area and the window
-// manager's frame, and the scale the window opens at.
+// manager's border, and the scale the window opens at.
 TEST(ScaleTest, TheScaleComesFromTheDesktopUnlessQuillockScaleSaysItAndFitsTheScreen) {
   struct Case {
     const char* quillock;
@@ -330,11 +330,11 @@ TEST(ScaleTest, TheScaleComesFromTheDesktopUnlessQuillockScaleSaysItAndFitsTheSc
     const char* gdk;
     int xftDpi;
     int areaWidth, areaHeight;  // the work area, in the desktop's pixels
-    FrameExtents frame;
+    BorderExtents border;
     int scale;
   };
-  const FrameExtents none{};
-  const FrameExtents titleBar{1, 1, 29, 1};  // 1954 x 1354 around the doubled window
+  const BorderExtents none{};
+  const BorderExtents titleBar{1, 1, 29, 1};  // 1954 x 1354 around the doubled window
   const Case cases[] = {
       // what the desktop says, on a screen where the doubled window fits
       {"", std::nullopt, "", 0, 3840, 2160, titleBar, 1},
@@ -377,12 +377,12 @@ TEST(ScaleTest, TheScaleComesFromTheDesktopUnlessQuillockScaleSaysItAndFitsTheSc
       {"3", std::nullopt, "", 0, 1366, 768, none, 2},
   };
   for (const Case& c : cases) {
-    const int chosen = WindowScale(ChooseScale(c.quillock, c.wayland, c.gdk, c.xftDpi), 1952, 1324, c.frame,
+    const int chosen = WindowScale(ChooseScale(c.quillock, c.wayland, c.gdk, c.xftDpi), 1952, 1324, c.border,
                                    c.areaWidth, c.areaHeight);
     EXPECT_EQ(chosen, c.scale) << "QUILLOCK_SCALE=" << c.quillock << " wayland=" << c.wayland.value_or(0)
                                << " GDK_SCALE=" << c.gdk << " Xft.dpi=" << c.xftDpi << " work area " << c.areaWidth
-                               << " x " << c.areaHeight << " frame " << c.frame.Left << "," << c.frame.Right << ","
-                               << c.frame.Top << "," << c.frame.Bottom;
+                               << " x " << c.areaHeight << " border " << c.border.Left << "," << c.border.Right << ","
+                               << c.border.Top << "," << c.border.Bottom;
   }
 }
 

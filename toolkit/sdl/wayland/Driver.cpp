@@ -34,33 +34,34 @@ class WaylandDriver : public WindowDriver {
   void Open(SDL_Window* window, const WindowSpec& request, const SDL_Rect&) override {
     SDL_ShowWindow(window);
     std::string reason;
-    frame_ = WaylandFrame::Create(window, request.ClientWidth * scale_, request.ClientHeight * scale_, scale_, reason);
-    if (!frame_) throw std::runtime_error("cannot open a window: " + reason);
-    scale_ = frame_->Scale();
+    buffers_ =
+        WaylandBuffers::Create(window, request.ClientWidth * scale_, request.ClientHeight * scale_, scale_, reason);
+    if (!buffers_) throw std::runtime_error("cannot open a window: " + reason);
+    scale_ = buffers_->Scale();
   }
 
-  void Close() override { frame_.reset(); }
+  void Close() override { buffers_.reset(); }
 
   bool HoldsFrameUnshown() const override { return false; }
   void Show() override {}
 
   // The buffers the compositor reads take turns: the one lent holds the last
   // frame, and the frame is composed in it once the compositor has let it go.
-  PixelView FrameBuffer() override { return frame_ ? frame_->Lend() : PixelView{}; }
+  PixelView FrameBuffer() override { return buffers_ ? buffers_->Lend() : PixelView{}; }
 
   // The rectangles (layout units) in the frame's device pixels.
   void Present(const PixelView& frame, const std::vector<TRect>& rects) override {
-    if (!frame_) return;
+    if (!buffers_) return;
     const int k = frame.Scale;
     std::vector<TRect> shown;
     shown.reserve(rects.size());
     for (const TRect& r : rects) shown.push_back(TRect{r.Left * k, r.Top * k, r.Right * k, r.Bottom * k});
-    frame_->Present(frame, shown);
-    holdsFrame_ = frame_->HoldsFrame();
+    buffers_->Present(frame, shown);
+    holdsFrame_ = buffers_->HoldsFrame();
   }
 
   void Flush() override {
-    if (frame_) frame_->Flush();
+    if (buffers_) buffers_->Flush();
   }
   bool HoldsFrame() const override { return holdsFrame_; }
 
@@ -68,19 +69,19 @@ class WaylandDriver : public WindowDriver {
   // (focus, first configure) shows only with our next commit: the last frame is
   // committed again.
   void Noticed(const SDL_WindowEvent& event) override {
-    if (frame_ && event.event != SDL_WINDOWEVENT_CLOSE && event.event != SDL_WINDOWEVENT_ENTER &&
+    if (buffers_ && event.event != SDL_WINDOWEVENT_CLOSE && event.event != SDL_WINDOWEVENT_ENTER &&
         event.event != SDL_WINDOWEVENT_LEAVE)
-      frame_->Commit();
+      buffers_->Commit();
   }
 
   // Committed again just before, as every window event is.
-  bool ShowAgain() override { return holdsFrame_ && frame_ != nullptr; }
+  bool ShowAgain() override { return holdsFrame_ && buffers_ != nullptr; }
   void Forget() override { holdsFrame_ = false; }
 
  private:
   int scale_;
   bool bare_ = false;
-  std::unique_ptr<WaylandFrame> frame_;
+  std::unique_ptr<WaylandBuffers> buffers_;
   // The buffers hold everything presented since the first whole frame.
   bool holdsFrame_ = false;
 };

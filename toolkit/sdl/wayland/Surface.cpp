@@ -24,15 +24,15 @@ constexpr int kReleaseWaitMs = 50;
 
 // The window's buffers in shared memory, taking turns on its surface: the
 // protocol's side, with the ring's bookkeeping (toolkit/sdl/wayland/BufferRing.h).
-class ShmFrame : public WaylandFrame {
+class ShmBuffers : public WaylandBuffers {
  public:
-  ShmFrame(wl_display* display, wl_surface* surface, int width, int height, int scale)
+  ShmBuffers(wl_display* display, wl_surface* surface, int width, int height, int scale)
       : display_(display), surface_(surface), width_(width), height_(height), scale_(scale) {}
 
-  ShmFrame(const ShmFrame&) = delete;
-  ShmFrame& operator=(const ShmFrame&) = delete;
+  ShmBuffers(const ShmBuffers&) = delete;
+  ShmBuffers& operator=(const ShmBuffers&) = delete;
 
-  ~ShmFrame() override {
+  ~ShmBuffers() override {
     for (Buffer& b : buffers_) {
       if (b.buffer != nullptr) wl_buffer_destroy(b.buffer);
       munmap(ring_.Pixels(b.index), b.bytes);
@@ -116,7 +116,7 @@ class ShmFrame : public WaylandFrame {
   // A buffer's protocol object and mapping; its pixels and bookkeeping are the
   // ring's entry `index`.
   struct Buffer {
-    ShmFrame* frame = nullptr;
+    ShmBuffers* frame = nullptr;
     size_t index = 0;
     wl_buffer* buffer = nullptr;
     size_t bytes = 0;
@@ -125,7 +125,7 @@ class ShmFrame : public WaylandFrame {
   bool AddBuffer(std::string& error) {
     const int stride = width_ * 4;
     const size_t bytes = static_cast<size_t>(stride) * height_;
-    const int fd = memfd_create("quillock-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    const int fd = memfd_create("quillock-buffer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
       error = std::string("no shared memory for the frame: ") + std::strerror(errno);
       if (fd >= 0) close(fd);
@@ -211,7 +211,7 @@ class ShmFrame : public WaylandFrame {
   }
 
   static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
-    auto* self = static_cast<ShmFrame*>(data);
+    auto* self = static_cast<ShmBuffers*>(data);
     if (self->shm_ == nullptr && std::strcmp(interface, wl_shm_interface.name) == 0)
       self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
   }
@@ -286,8 +286,8 @@ bool PrepareBareSurface() {
 
 void BareSurfaceDone() { SDL_Vulkan_UnloadLibrary(); }
 
-std::unique_ptr<WaylandFrame> WaylandFrame::Create(SDL_Window* window, int width, int height, int scale,
-                                                   std::string& error) {
+std::unique_ptr<WaylandBuffers> WaylandBuffers::Create(SDL_Window* window, int width, int height, int scale,
+                                                       std::string& error) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND ||
@@ -295,7 +295,7 @@ std::unique_ptr<WaylandFrame> WaylandFrame::Create(SDL_Window* window, int width
     error = "the window has no Wayland surface";
     return nullptr;
   }
-  auto frame = std::make_unique<ShmFrame>(info.info.wl.display, info.info.wl.surface, width, height, scale);
+  auto frame = std::make_unique<ShmBuffers>(info.info.wl.display, info.info.wl.surface, width, height, scale);
   if (!frame->Start(error)) return nullptr;
   return frame;
 }

@@ -27,13 +27,14 @@
 bool PrepareBareSurface();
 void BareSurfaceDone();
 
-class WaylandFrame {
+class WaylandBuffers {
  public:
   // For a shown Wayland window whose frame is width x height device pixels,
   // scale of them to a unit of the compositor. Null, with the reason in error,
   // when the window's surface or the compositor's shared memory cannot be had.
-  static std::unique_ptr<WaylandFrame> Create(SDL_Window* window, int width, int height, int scale, std::string& error);
-  virtual ~WaylandFrame() = default;
+  static std::unique_ptr<WaylandBuffers> Create(SDL_Window* window, int width, int height, int scale,
+                                                std::string& error);
+  virtual ~WaylandBuffers() = default;
 
   // The scale the buffers are attached at: the one asked for, or 1 where the
   // compositor's surfaces know no buffer scale.

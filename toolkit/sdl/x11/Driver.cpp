@@ -23,7 +23,7 @@ class X11Driver : public WindowDriver {
   void Open(SDL_Window* window, const WindowSpec& request, const SDL_Rect& screen) override {
     window_ = window;
     FitScale(request, screen);
-    if (request.Centered && !SDL_RectEmpty(&screen)) CentreFrame(window_, screen);
+    if (request.Centered && !SDL_RectEmpty(&screen)) CentreWithBorder(window_, screen);
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr) {
       const std::string reason = SDL_GetError();
@@ -109,14 +109,14 @@ class X11Driver : public WindowDriver {
   }
 
  private:
-  // The desktop's 2 only where the doubled window and its frame fit the work
+  // The desktop's 2 only where the doubled window and its border fit the work
   // area (the screen less its panels); else 1, before the window is seen.
   void FitScale(const WindowSpec& request, const SDL_Rect& screen) {
     SDL_Rect area{0, 0, 0, 0};
     if (scale_ != 2 || SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) return;
     const int width = request.ClientWidth * scale_;
     const int height = request.ClientHeight * scale_;
-    if (WindowScale(scaleChoice_, width, height, RequestFrameExtents(window_).value_or(FrameExtents{}), area.w,
+    if (WindowScale(scaleChoice_, width, height, RequestBorderExtents(window_).value_or(BorderExtents{}), area.w,
                     area.h) != 1)
       return;
     scale_ = 1;

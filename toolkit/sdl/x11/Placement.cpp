@@ -63,7 +63,7 @@ SDL_Point CentredCorner(const SDL_Rect& screen, int outerWidth, int outerHeight)
                    screen.y + std::max(0, (screen.h - outerHeight) / 2)};
 }
 
-std::optional<FrameExtents> RequestFrameExtents(SDL_Window* window) {
+std::optional<BorderExtents> RequestBorderExtents(SDL_Window* window) {
   std::optional<X11Window> x = X11Of(window);
   if (!x) return std::nullopt;
   Atom request = XInternAtom(x->display, "_NET_REQUEST_FRAME_EXTENTS", False);
@@ -85,22 +85,22 @@ std::optional<FrameExtents> RequestFrameExtents(SDL_Window* window) {
     while (!(extents = FrameExtentsProperty(x->display, x->window)) && SDL_GetTicks64() < deadline) SDL_Delay(5);
   }
   if (!extents) return std::nullopt;
-  return FrameExtents{static_cast<int>((*extents)[0]), static_cast<int>((*extents)[1]), static_cast<int>((*extents)[2]),
-                      static_cast<int>((*extents)[3])};
+  return BorderExtents{static_cast<int>((*extents)[0]), static_cast<int>((*extents)[1]),
+                       static_cast<int>((*extents)[2]), static_cast<int>((*extents)[3])};
 }
 
-void CentreFrame(SDL_Window* window, const SDL_Rect& screen) {
+void CentreWithBorder(SDL_Window* window, const SDL_Rect& screen) {
   std::optional<X11Window> x = X11Of(window);
   if (!x) return;
-  const std::optional<FrameExtents> frame = RequestFrameExtents(window);
-  if (!frame) return;
+  const std::optional<BorderExtents> border = RequestBorderExtents(window);
+  if (!border) return;
 
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  SDL_Point corner = CentredCorner(screen, width + frame->Left + frame->Right, height + frame->Top + frame->Bottom);
+  SDL_Point corner = CentredCorner(screen, width + border->Left + border->Right, height + border->Top + border->Bottom);
   // The window keeps the default north-west gravity, so the position it asks for
-  // is where the window manager puts the frame's top-left corner.
+  // is where the window manager puts the border's top-left corner.
   XMoveWindow(x->display, x->window, corner.x, corner.y);
   XSizeHints* hints = XAllocSizeHints();
   long supplied = 0;
