@@ -11,7 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "toolkit/Application.h"
-#include "toolkit/sdl/Platform.h"
+#include "toolkit/sdl/Start.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 # folder does (and a library of its own). Within a folder the files include each
 # other without a circle (a file is of the module its name says: Forms.h and
 # Forms.cpp of Forms). Headers of the toolkit are always named from the source
-# folder ("toolkit/sdl/Window.h"), never from the including file's own folder.
+# folder ("toolkit/sdl/Platform.h"), never from the including file's own folder.
 # Beyond the toolkit:
 #   game/     the model: nothing of app/, ui/ or toolkit/
 #   toolkit/  nothing of app/, ui/ or game/

@@ -12,7 +12,7 @@
 #include "toolkit/Resource.h"
 #include "toolkit/Widgets.h"
 #include "toolkit/headless/Headless.h"
-#include "toolkit/sdl/Platform.h"
+#include "toolkit/sdl/Start.h"
 #include "tools/Png.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The real window over either desktop: SDL's window and events as the toolkit's,
 // the desktop's cursors, clipboard and opener; the window's pixels, size and scale
 // are its desktop's driver's (toolkit/sdl/driver/WindowDriver.h).
+#include "toolkit/sdl/Platform.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -18,7 +20,6 @@
 #include "toolkit/sdl/Display.h"
 #include "toolkit/sdl/Keys.h"
 #include "toolkit/sdl/Opener.h"
-#include "toolkit/sdl/Window.h"
 #include "toolkit/sdl/driver/WindowDriver.h"
 #include "toolkit/sdl/x11/Clipboard.h"
 #include "toolkit/sdl/x11/Launch.h"

@@ -1,4 +1,6 @@
 // Starting SDL's video on the desktop the environment names, and the window's scale.
+#include "toolkit/sdl/Start.h"
+
 #include <SDL.h>
 
 #include <cctype>
@@ -15,7 +17,6 @@
 #include "toolkit/sdl/Platform.h"
 #include "toolkit/sdl/Scale.h"
 #include "toolkit/sdl/SessionBus.h"
-#include "toolkit/sdl/Window.h"
 #include "toolkit/sdl/wayland/Driver.h"
 #include "toolkit/sdl/x11/Driver.h"
 
