@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/sdl/Accessibility.h"
@@ -90,11 +91,8 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
       error = "the accessibility bus cannot be reached (is at-spi2-core installed?)";
       return false;
     }
-    AtkObject* frame = Object(0);
-    if (frame != nullptr) {
-      g_signal_emit_by_name(frame, "create");
-      g_signal_emit_by_name(frame, "activate");
-    }
+    // The frame's activation and the focus are told once the bridge listens to
+    // our signals, which it does only when a screen reader listens on the bus.
     Iterate();
     return true;
   }
@@ -103,6 +101,7 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
     // Everything GLib has ready, and no more: a busy bus never holds the game up long.
     for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
+    if (std::exchange(announce_, false) && active_) Announce();
     DropGone();
   }
 
@@ -133,7 +132,57 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
   }
 
   void Activated(bool active) override {
-    if (AtkObject* frame = Object(0)) g_signal_emit_by_name(frame, active ? "activate" : "deactivate");
+    const bool was = active_;
+    active_ = active;
+    // Before the bridge listens, nothing would be heard: the announcement waits.
+    if (!Listened() || (was == active && !active)) return;
+    if (active) {
+      Announce();
+      return;
+    }
+    if (AtkObject* frame = Object(0)) {
+      atk_object_notify_state_change(frame, ATK_STATE_ACTIVE, FALSE);
+      g_signal_emit_by_name(frame, "deactivate");
+    }
+  }
+
+  // The bridge has begun to listen to our signals (a screen reader listens on the
+  // bus): a window that has the keyboard is told as it would be as it opened.
+  void ListenersCame() { announce_ = true; }
+
+  bool Active() const { return active_; }
+
+  bool Key(const KeyStroke& key) override {
+    if (KeyListeners().empty()) return false;
+    const gint64 start = g_get_monotonic_time();
+    // A screen reader that let a key wait out the bridge's time is not asked for a
+    // while: each key would hold the game up as long again.
+    if (start < deafUntil_) return false;
+    AtkKeyEventStruct event{};
+    event.type = key.Press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    event.state = key.Modifiers;
+    event.keyval = key.Symbol;
+    event.length = static_cast<gint>(key.Text.size());
+    std::string text = key.Text;
+    event.string = text.data();
+    event.keycode = static_cast<guint16>(key.Code);
+    event.timestamp = key.TimeMs;
+    bool consumed = false;
+    // A copy: a listener may be removed while the bus is answered meanwhile.
+    const auto listeners = KeyListeners();
+    for (const auto& [id, listener] : listeners)
+      if (listener.first(&event, listener.second) != 0) consumed = true;
+    const gint64 end = g_get_monotonic_time();
+    if (end - start >= kUnansweredUs) deafUntil_ = end + kDeafUs;
+    DropGone();
+    return consumed;
+  }
+
+  // The listeners of ATK's key events: the bridge's, which asks the screen reader.
+  using KeyListener = std::pair<AtkKeySnoopFunc, gpointer>;
+  static std::map<guint, KeyListener>& KeyListeners() {
+    static std::map<guint, KeyListener> listeners;
+    return listeners;
   }
 
   AtkObject* Root() const { return root_; }
@@ -177,7 +226,12 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
       objects_.erase(it);
       return;
     }
-    if (before.Id < 0) return;  // come: made when its parent tells of it, or when asked for
+    if (before.Id < 0) {
+      // Come: made when its parent tells of it, or when asked for; one that comes
+      // with the keyboard (the lit item of a menu) says so.
+      if ((after.States & asFocused) != 0) Focus(Object(after.Id));
+      return;
+    }
     auto it = objects_.find(after.Id);
     if (it == objects_.end()) return;  // never asked for: nothing to tell
     AtkObject* object = ATK_OBJECT(it->second);
@@ -200,12 +254,11 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
     for (const auto& [state, atkState] : kStates) {
       if ((before.States & state) == (after.States & state)) continue;
       const bool on = (after.States & state) != 0;
-      atk_object_notify_state_change(object, atkState, on ? TRUE : FALSE);
       if (state == asFocused && on) {
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        atk_focus_tracker_notify(object);
-        G_GNUC_END_IGNORE_DEPRECATIONS
+        Focus(object);
+        continue;
       }
+      atk_object_notify_state_change(object, atkState, on ? TRUE : FALSE);
     }
     if (!(before.Extents == after.Extents)) {
       AtkRectangle r = Rectangle(after.Extents, ATK_XY_SCREEN);
@@ -238,6 +291,48 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
   }
 
  private:
+  // How long the bridge lets a key wait for the screen reader is half a second:
+  // a key that took nearly that was not answered.
+  static constexpr gint64 kUnansweredUs = 450 * 1000;
+  static constexpr gint64 kDeafUs = 5 * 1000 * 1000;
+
+  // Whether the bridge listens to our signals now.
+  static bool Listened();
+
+  void Focus(AtkObject* object) {
+    if (object == nullptr) return;
+    atk_object_notify_state_change(object, ATK_STATE_FOCUSED, TRUE);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    atk_focus_tracker_notify(object);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
+
+  // What a window of the desktop's toolkits tells as it takes the keyboard: the
+  // frame's activation, then the focus of its focused control.
+  void Announce() {
+    AtkObject* frame = Object(0);
+    if (frame == nullptr) return;
+    if (!created_) {
+      created_ = true;
+      g_signal_emit_by_name(frame, "create");
+    }
+    atk_object_notify_state_change(frame, ATK_STATE_ACTIVE, TRUE);
+    g_signal_emit_by_name(frame, "activate");
+    std::optional<AccessibleNode> root = Node(0);
+    std::vector<int> todo = root ? root->Children : std::vector<int>{};
+    while (!todo.empty()) {
+      const int id = todo.front();
+      todo.erase(todo.begin());
+      std::optional<AccessibleNode> node = Node(id);
+      if (!node) continue;
+      if ((node->States & asFocused) != 0) {
+        Focus(Object(id));
+        return;
+      }
+      todo.insert(todo.end(), node->Children.begin(), node->Children.end());
+    }
+  }
+
   AtkObject* ParentOf(int id) {
     if (id == 0) return root_;
     for (const auto& [candidate, object] : objects_) {
@@ -287,6 +382,10 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
   std::map<int, QuillockObject*> objects_;
   std::map<int, QuillockObject*> gone_;
   AtkObject* notice_ = nullptr;
+  bool active_ = false;    // the window has the keyboard
+  bool announce_ = false;  // the bridge has just begun to listen
+  bool created_ = false;   // the frame's creation was told
+  gint64 deafUntil_ = 0;   // the screen reader let a key wait out: not asked till then
 };
 
 std::optional<AccessibleNode> NodeOf(gpointer object) {
@@ -348,6 +447,8 @@ AtkStateSet* RefStateSet(AtkObject* object) {
   }
   for (const auto& [state, atkState] : kStates)
     if ((node->States & state) != 0) atk_state_set_add_state(set, atkState);
+  // The frame is active while the window has the keyboard.
+  if (node->Id == 0 && !adapter->Active()) atk_state_set_remove_state(set, ATK_STATE_ACTIVE);
   return set;
 }
 
@@ -649,6 +750,7 @@ guint AddGlobalEventListener(GSignalEmissionHook listener, const gchar* eventTyp
       static guint next = 0;
       id = ++next;
       Hooks()[id] = {signalId, hook};
+      if (adapter != nullptr) adapter->ListenersCame();
     }
     if (!G_TYPE_IS_INTERFACE(type)) g_type_class_unref(ref);
   }
@@ -656,12 +758,22 @@ guint AddGlobalEventListener(GSignalEmissionHook listener, const gchar* eventTyp
   return id;
 }
 
+bool Adapter::Listened() { return !Hooks().empty(); }
+
 void RemoveGlobalEventListener(guint id) {
   auto it = Hooks().find(id);
   if (it == Hooks().end()) return;
   g_signal_remove_emission_hook(it->second.Signal, it->second.Id);
   Hooks().erase(it);
 }
+
+guint AddKeyEventListener(AtkKeySnoopFunc listener, gpointer data) {
+  static guint next = 0;
+  Adapter::KeyListeners()[++next] = {listener, data};
+  return next;
+}
+
+void RemoveKeyEventListener(guint id) { Adapter::KeyListeners().erase(id); }
 
 AtkObject* GetRoot() { return adapter != nullptr ? adapter->Root() : nullptr; }
 const gchar* ToolkitName() { return "Quillock"; }
@@ -682,6 +794,8 @@ extern "C" __attribute__((visibility("default"))) AccessibilityAdapter* Quillock
   util->get_toolkit_version = ToolkitVersion;
   util->add_global_event_listener = AddGlobalEventListener;
   util->remove_global_event_listener = RemoveGlobalEventListener;
+  util->add_key_event_listener = AddKeyEventListener;
+  util->remove_key_event_listener = RemoveKeyEventListener;
   auto* made = new Adapter(source, host);
   adapter = made;
   if (!made->Start(error)) {

@@ -5,6 +5,7 @@
 // listening, the game loads none of it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,18 @@ struct AccessibilityHost {
   std::function<void(int id, int action)> Act;
 };
 
+// A key going down or up, as the desktop's accessibility bus tells it: X11's
+// key symbol, modifier mask and key code (also on Wayland, where the compositor
+// numbers the keys the same way), the text it types, and when.
+struct KeyStroke {
+  bool Press = true;
+  unsigned Symbol = 0;     // XK_Return, XK_KP_Enter, 'a', ...
+  unsigned Modifiers = 0;  // ShiftMask, LockMask, ControlMask, Mod1Mask (Alt), Mod2Mask (NumLock), Mod4Mask
+  unsigned Code = 0;       // the hardware key code (the kernel's number + 8)
+  std::string Text;        // what it types, or the symbol's name for a key that types nothing
+  uint32_t TimeMs = 0;
+};
+
 class AccessibilityAdapter {
  public:
   virtual ~AccessibilityAdapter() = default;
@@ -32,8 +45,14 @@ class AccessibilityAdapter {
   // answers the bus: a screen reader's question is answered at once, however long
   // the game would sleep.
   virtual void Wait(int displayFd, int timeoutMs) = 0;
-  // The window took the keyboard, or lost it.
+  // The window took the keyboard, or lost it; told once as the adapter starts,
+  // then on every change. A screen reader hears the frame's activation and the
+  // focused control, as from a window of the desktop's own toolkits.
   virtual void Activated(bool active) = 0;
+  // Hands a key to the screen reader's key listeners before the game sees it;
+  // true when one of them takes it for itself (the game must not see it then).
+  // A reader that does not answer holds the game up a moment at most.
+  virtual bool Key(const KeyStroke& key) = 0;
 };
 
 // The module's one entry point: an adapter listening to the source, or nullptr

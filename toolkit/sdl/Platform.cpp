@@ -267,7 +267,11 @@ class SdlPlatform : public Platform {
         actions_.push_back(ev);
       };
       accessibility_ = StartAccessibility(*accessibleSource_, host);
-      if (accessibility_) displayFd_ = DisplayConnectionFd(window_);
+      if (accessibility_) {
+        displayFd_ = DisplayConnectionFd(window_);
+        // A window that has the keyboard already is announced as it would be as it takes it.
+        accessibility_->Activated((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0);
+      }
     }
     if (!accessibility_) return std::nullopt;
     if (actions_.empty()) accessibility_->Iterate();
@@ -390,6 +394,8 @@ class SdlPlatform : public Platform {
         return ev;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
+        // The screen reader hears every key first, and keeps those it uses.
+        if (accessibility_ && accessibility_->Key(StrokeOf(e.key))) return std::nullopt;
         ev.Type = e.type == SDL_KEYDOWN ? PlatformEvent::Kind::KeyDown : PlatformEvent::Kind::KeyUp;
         ev.Key = KeyOf(e.key.keysym);
         ev.Shift = ModifierState();
