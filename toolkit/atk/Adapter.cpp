@@ -320,17 +320,27 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
     g_signal_emit_by_name(frame, "activate");
     std::optional<AccessibleNode> root = Node(0);
     std::vector<int> todo = root ? root->Children : std::vector<int>{};
+    int status = -1;
     while (!todo.empty()) {
       const int id = todo.front();
       todo.erase(todo.begin());
       std::optional<AccessibleNode> node = Node(id);
       if (!node) continue;
-      if ((node->States & asFocused) != 0) {
-        Focus(Object(id));
-        return;
-      }
+      if ((node->States & asFocused) != 0) Focus(Object(id));
+      if (node->Role == AccessibleRole::Status && status < 0) status = id;
       todo.insert(todo.end(), node->Children.begin(), node->Children.end());
     }
+    // Then what the board shows, as the status tells each change of it.
+    if (AtkObject* object = status >= 0 ? Object(status) : nullptr) Tell(object);
+  }
+
+  // The status's notice shows with its text: screen readers speak a notification
+  // as it shows, wherever the focus is.
+  void Tell(AtkObject* status) {
+    std::optional<AccessibleNode> node = Node(IdOf(status));
+    AtkObject* notice = Notice(status);
+    atk_object_set_name(notice, node ? node->Text.c_str() : "");
+    atk_object_notify_state_change(notice, ATK_STATE_SHOWING, TRUE);
   }
 
   AtkObject* ParentOf(int id) {
