@@ -6,6 +6,7 @@
 #include <dbus/dbus.h>
 #include <dlfcn.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 #include <cerrno>  // program_invocation_short_name
 #include <cstdio>
@@ -47,7 +48,11 @@ class BusLibrary {
           Load(appendArgs, "dbus_message_append_args") &&
           Load(sendBlocking, "dbus_connection_send_with_reply_and_block") && Load(messageUnref, "dbus_message_unref") &&
           Load(iterInit, "dbus_message_iter_init") && Load(iterType, "dbus_message_iter_get_arg_type") &&
-          Load(iterRecurse, "dbus_message_iter_recurse") && Load(iterBasic, "dbus_message_iter_get_basic");
+          Load(iterRecurse, "dbus_message_iter_recurse") && Load(iterBasic, "dbus_message_iter_get_basic") &&
+          Load(iterNext, "dbus_message_iter_next") && Load(addMatch, "dbus_bus_add_match") &&
+          Load(unixFd, "dbus_connection_get_unix_fd") && Load(readWrite, "dbus_connection_read_write") &&
+          Load(popMessage, "dbus_connection_pop_message") && Load(isSignal, "dbus_message_is_signal") &&
+          Load(connected, "dbus_connection_get_is_connected");
   }
   ~BusLibrary() {
     // libdbus keeps global state once used; it stays loaded, as SDL also keeps it.
@@ -71,6 +76,13 @@ class BusLibrary {
   int (*iterType)(DBusMessageIter*) = nullptr;
   void (*iterRecurse)(DBusMessageIter*, DBusMessageIter*) = nullptr;
   void (*iterBasic)(DBusMessageIter*, void*) = nullptr;
+  dbus_bool_t (*iterNext)(DBusMessageIter*) = nullptr;
+  void (*addMatch)(DBusConnection*, const char*, DBusError*) = nullptr;
+  dbus_bool_t (*unixFd)(DBusConnection*, int*) = nullptr;
+  dbus_bool_t (*readWrite)(DBusConnection*, int) = nullptr;
+  DBusMessage* (*popMessage)(DBusConnection*) = nullptr;
+  dbus_bool_t (*isSignal)(DBusMessage*, const char*, const char*) = nullptr;
+  dbus_bool_t (*connected)(DBusConnection*) = nullptr;
 
  private:
   template <class F>
@@ -109,26 +121,15 @@ std::optional<bool> StatusProperty(BusLibrary& bus, DBusConnection* connection, 
   return value;
 }
 
-// Whether the session's accessibility bus says that accessibility, or a screen
-// reader, is on. The bus's launcher is only asked if it runs already: asking it
-// would start it.
-bool BusSaysOn(const std::string& address) {
-  BusLibrary bus;
-  if (!bus.Ok()) return false;
+// Whether the accessibility bus says that accessibility, or a screen reader, is
+// on. Its launcher is only asked if it runs already: asking it would start it.
+bool BusSaysOn(BusLibrary& bus, DBusConnection* connection) {
   DBusError error;
   bus.errorInit(&error);
-  DBusConnection* connection = bus.openPrivate(address.c_str(), &error);
-  bool on = false;
-  if (connection != nullptr) {
-    if (bus.registerBus(connection, &error) && bus.hasOwner(connection, "org.a11y.Bus", &error)) {
-      on = StatusProperty(bus, connection, "IsEnabled").value_or(false) ||
-           StatusProperty(bus, connection, "ScreenReaderEnabled").value_or(false);
-    }
-    bus.close(connection);
-    bus.unref(connection);
-  }
+  const bool running = bus.hasOwner(connection, "org.a11y.Bus", &error);
   bus.errorFree(&error);
-  return on;
+  return running && (StatusProperty(bus, connection, "IsEnabled").value_or(false) ||
+                     StatusProperty(bus, connection, "ScreenReaderEnabled").value_or(false));
 }
 
 // The accessibility bus, asked as the session bus was before the bridge relies on
@@ -173,6 +174,105 @@ std::string AccessibilityBusTrouble(const std::string& sessionAddress, bool& add
   return {};
 }
 
+// The signals the watch hears: the accessibility bus's status changing, and its
+// launcher coming (or going) on the session bus.
+constexpr const char* kStatusRule =
+    "type='signal',sender='org.a11y.Bus',path='/org/a11y/bus',interface='org.freedesktop.DBus.Properties',"
+    "member='PropertiesChanged',arg0='org.a11y.Status'";
+constexpr const char* kLauncherRule =
+    "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
+    "member='NameOwnerChanged',arg0='org.a11y.Bus'";
+
+class BusWatch : public AccessibilityWatch {
+ public:
+  ~BusWatch() override {
+    if (connection_ != nullptr) {
+      bus_.close(connection_);
+      bus_.unref(connection_);
+    }
+  }
+
+  // Connects and listens (before it asks, so that no change falls between);
+  // false without a bus to listen to.
+  bool Open(const std::string& address) {
+    if (!bus_.Ok()) return false;
+    DBusError error;
+    bus_.errorInit(&error);
+    connection_ = bus_.openPrivate(address.c_str(), &error);
+    bool ok = connection_ != nullptr && bus_.registerBus(connection_, &error);
+    if (ok) bus_.addMatch(connection_, kStatusRule, &error);
+    ok = ok && error.name == nullptr;
+    if (ok) bus_.addMatch(connection_, kLauncherRule, &error);
+    ok = ok && error.name == nullptr && bus_.unixFd(connection_, &fd_);
+    bus_.errorFree(&error);
+    return ok;
+  }
+
+  bool SaysOn() { return BusSaysOn(bus_, connection_); }
+
+  int Fd() const override { return fd_; }
+
+  bool TurnedOn() override {
+    if (fd_ < 0) return false;
+    if (!bus_.readWrite(connection_, 0) || !bus_.connected(connection_)) {
+      fd_ = -1;  // the session bus is gone
+      return false;
+    }
+    bool on = false;
+    bool ask = false;
+    while (DBusMessage* message = bus_.popMessage(connection_)) {
+      if (bus_.isSignal(message, "org.freedesktop.DBus.Properties", "PropertiesChanged")) on = on || ChangedOn(message);
+      // The launcher came: what it says is asked once the queue is read.
+      if (bus_.isSignal(message, "org.freedesktop.DBus", "NameOwnerChanged")) ask = ask || NewOwner(message);
+      bus_.messageUnref(message);
+    }
+    return on || (ask && SaysOn());
+  }
+
+ private:
+  // PropertiesChanged (s interface, a{sv} changed, as invalidated): whether
+  // IsEnabled or ScreenReaderEnabled became true.
+  bool ChangedOn(DBusMessage* message) {
+    DBusMessageIter args;
+    if (!bus_.iterInit(message, &args) || !bus_.iterNext(&args) || bus_.iterType(&args) != DBUS_TYPE_ARRAY)
+      return false;
+    DBusMessageIter entries;
+    bus_.iterRecurse(&args, &entries);
+    bool on = false;
+    for (; bus_.iterType(&entries) == DBUS_TYPE_DICT_ENTRY; bus_.iterNext(&entries)) {
+      DBusMessageIter entry;
+      bus_.iterRecurse(&entries, &entry);
+      if (bus_.iterType(&entry) != DBUS_TYPE_STRING) continue;
+      const char* name = nullptr;
+      bus_.iterBasic(&entry, &name);
+      DBusMessageIter variant;
+      if (!bus_.iterNext(&entry) || bus_.iterType(&entry) != DBUS_TYPE_VARIANT) continue;
+      bus_.iterRecurse(&entry, &variant);
+      if (bus_.iterType(&variant) != DBUS_TYPE_BOOLEAN) continue;
+      dbus_bool_t value = FALSE;
+      bus_.iterBasic(&variant, &value);
+      const std::string property = name != nullptr ? name : "";
+      if ((property == "IsEnabled" || property == "ScreenReaderEnabled") && value != FALSE) on = true;
+    }
+    return on;
+  }
+
+  // NameOwnerChanged (s name, s old owner, s new owner): whether it has an owner now.
+  bool NewOwner(DBusMessage* message) {
+    DBusMessageIter args;
+    if (!bus_.iterInit(message, &args) || !bus_.iterNext(&args) || !bus_.iterNext(&args) ||
+        bus_.iterType(&args) != DBUS_TYPE_STRING)
+      return false;
+    const char* owner = nullptr;
+    bus_.iterBasic(&args, &owner);
+    return owner != nullptr && *owner != '\0';
+  }
+
+  BusLibrary bus_;
+  DBusConnection* connection_ = nullptr;
+  int fd_ = -1;
+};
+
 // The folder of the running program.
 std::string ProgramFolder() {
   std::string path(4096, '\0');
@@ -188,11 +288,15 @@ std::string ProgramFolder() {
 int DisplayConnectionFd(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
-  return ConnectionNumber(info.info.x11.display);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info)) return -1;
+  if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+  if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display != nullptr)
+    return wl_display_get_fd(info.info.wl.display);
+  return -1;
 }
 
-std::unique_ptr<AccessibilityAdapter> StartAccessibility(AccessibleSource& source, const AccessibilityHost& host) {
+std::unique_ptr<AccessibilityAdapter> StartAccessibility(AccessibleSource& source, const AccessibilityHost& host,
+                                                         std::unique_ptr<AccessibilityWatch>* watch) {
   const char* asked = std::getenv("QUILLOCK_ACCESSIBILITY");
   const std::string wish = asked != nullptr ? asked : "";
   if (wish == "0") return nullptr;
@@ -204,7 +308,19 @@ std::unique_ptr<AccessibilityAdapter> StartAccessibility(AccessibleSource& sourc
       Say("no session bus (" + SessionBus().Trouble + "), so no screen reader can reach the game");
     return nullptr;
   }
-  if (!forced && !BusSaysOn(address)) return nullptr;
+  if (!forced) {
+    auto listening = std::make_unique<BusWatch>();
+    if (!listening->Open(address)) return nullptr;
+    if (!listening->SaysOn()) {
+      if (watch != nullptr) *watch = std::move(listening);
+      return nullptr;
+    }
+  }
+  return LoadAccessibility(source, host);
+}
+
+std::unique_ptr<AccessibilityAdapter> LoadAccessibility(AccessibleSource& source, const AccessibilityHost& host) {
+  const std::string address = SessionBusAddress();
   bool addressSet = false;
   const std::string trouble = AccessibilityBusTrouble(address, addressSet);
   if (!trouble.empty()) {
@@ -218,7 +334,6 @@ std::unique_ptr<AccessibilityAdapter> StartAccessibility(AccessibleSource& sourc
       if (set) unsetenv("AT_SPI_BUS_ADDRESS");
     }
   } unset{addressSet};
-
   // Beside the program in a build, in the package's library folder once installed.
   const std::string folder = ProgramFolder();
   void* module = nullptr;

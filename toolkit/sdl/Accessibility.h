@@ -61,15 +61,33 @@ using StartAccessibilityFunction = AccessibilityAdapter* (*)(AccessibleSource& s
                                                              std::string& error);
 #define QUILLOCK_START_ACCESSIBILITY "QuillockStartAccessibility"
 
+// The session bus, listened to for accessibility or a screen reader coming on
+// later (the desktop's switch turned on, a screen reader started or restarted):
+// one connection of our own, whose file descriptor the loop sleeps on beside the
+// display's. It asks nothing while nothing changes, and starts nothing.
+class AccessibilityWatch {
+ public:
+  virtual ~AccessibilityWatch() = default;
+  // What to sleep on; -1 once the bus is gone (the watch is then of no more use).
+  virtual int Fd() const = 0;
+  // Reads what the bus has sent, without waiting; true once accessibility or a
+  // screen reader is on.
+  virtual bool TurnedOn() = 0;
+};
+
 // Starts the adapter if QUILLOCK_ACCESSIBILITY is 1, or unless it is 0, if the
 // session's accessibility bus says that accessibility or a screen reader is on.
 // Without a session bus nothing is tried. When it was asked for and cannot start,
-// one line on standard error says why, and the game plays on without it.
-std::unique_ptr<AccessibilityAdapter> StartAccessibility(AccessibleSource& source, const AccessibilityHost& host);
+// one line on standard error says why, and the game plays on without it. When it
+// was not started but may be later (a session bus, and QUILLOCK_ACCESSIBILITY not
+// 0), `watch` is set to watch for it.
+std::unique_ptr<AccessibilityAdapter> StartAccessibility(AccessibleSource& source, const AccessibilityHost& host,
+                                                         std::unique_ptr<AccessibilityWatch>* watch = nullptr);
+// Loads the adapter now (the watch said accessibility came on).
+std::unique_ptr<AccessibilityAdapter> LoadAccessibility(AccessibleSource& source, const AccessibilityHost& host);
 
 struct SDL_Window;
-// The file descriptor of the window's X11 connection, to wait on beside the bus;
-// -1 elsewhere (Wayland), where the loop then wakes at least every
-// kAccessibilityWakeMs to answer the bus.
+// The file descriptor of the window's connection to the display (X11's or the
+// Wayland compositor's), to sleep on beside the bus; -1 when there is none.
 int DisplayConnectionFd(SDL_Window* window);
 constexpr int kAccessibilityWakeMs = 50;

@@ -4,6 +4,7 @@
 #include "toolkit/sdl/Platform.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cerrno>  // program_invocation_short_name
@@ -88,20 +89,30 @@ class SdlPlatform : public Platform {
           if (ReadyToSleepOnCompositor(waylandDisplay_)) {
             if (accessibility_)
               accessibility_->Wait(WaylandSocket(waylandDisplay_), left);
+            else if (watch_)
+              WaitOnWatch(left);
             else
               SleepOnCompositor(waylandDisplay_, left);
           }
           continue;
         }
-      } else if (accessibility_ && displayFd_ >= 0) {
-        // A screen reader listens: sleep on the display's connection and the bus
-        // together, so that both are answered at once.
+      } else if ((accessibility_ || watch_) && displayFd_ >= 0) {
+        // A screen reader listens, or the session bus is watched for one: sleep on
+        // the display's connection and the bus together, so that both are answered
+        // at once.
         SDL_PumpEvents();
         got = SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         if (got == 0) {
           const int64_t left = deadlineMs < 0 ? -1 : deadlineMs - NowMs();
           if (deadlineMs >= 0 && left <= 0) return std::nullopt;
-          accessibility_->Wait(displayFd_, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
+          const int timeout = static_cast<int>(std::min<int64_t>(left, 1 << 30));
+          if (accessibility_) {
+            accessibility_->Wait(displayFd_, timeout);
+          } else if (!WaitOnWatch(timeout) && deadlineMs >= 0 && NowMs() >= deadlineMs) {
+            // Nothing came while it slept, and SDL pumped as the wait began.
+            pumped_ = true;
+            return std::nullopt;
+          }
           continue;
         }
       } else if (deadlineMs < 0 && !accessibility_) {
@@ -250,28 +261,10 @@ class SdlPlatform : public Platform {
   std::optional<PlatformEvent> ServeAccessibility() {
     if (!accessibilityTried_ && accessibleSource_ != nullptr && driver_->HoldsFrame()) {
       accessibilityTried_ = true;
-      AccessibilityHost host;
-      host.Scale = driver_->UnitsPerLayoutUnit();
-      host.WindowOrigin = [this] {
-        int x = 0;
-        int y = 0;
-        if (window_ != nullptr) SDL_GetWindowPosition(window_, &x, &y);
-        return TPoint{x, y};
-      };
-      host.Act = [this](int id, int action) {
-        PlatformEvent ev;
-        ev.Type = PlatformEvent::Kind::Action;
-        ev.X = id;
-        ev.Y = action;
-        ev.TimeMs = NowMs();
-        actions_.push_back(ev);
-      };
-      accessibility_ = StartAccessibility(*accessibleSource_, host);
-      if (accessibility_) {
-        displayFd_ = DisplayConnectionFd(window_);
-        // A window that has the keyboard already is announced as it would be as it takes it.
-        accessibility_->Activated((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0);
-      }
+      accessibility_ = StartAccessibility(*accessibleSource_, Host(), &watch_);
+      if (accessibility_ || watch_) displayFd_ = DisplayConnectionFd(window_);
+      if (displayFd_ < 0) watch_.reset();  // nothing to sleep on beside it
+      if (accessibility_) AdapterStarted();
     }
     if (!accessibility_) return std::nullopt;
     if (actions_.empty()) accessibility_->Iterate();
@@ -279,6 +272,46 @@ class SdlPlatform : public Platform {
     PlatformEvent ev = actions_.front();
     actions_.erase(actions_.begin());
     return ev;
+  }
+
+  // Sleeps on the display's connection and the watched session bus for at most
+  // timeoutMs; starts the adapter if the bus says accessibility came on. False when
+  // nothing came.
+  bool WaitOnWatch(int timeoutMs) {
+    pollfd fds[2] = {{displayFd_, POLLIN, 0}, {watch_->Fd(), POLLIN, 0}};
+    if (poll(fds, 2, timeoutMs) <= 0) return false;
+    if (fds[1].revents == 0) return true;
+    if (watch_->TurnedOn()) {
+      watch_.reset();
+      accessibility_ = LoadAccessibility(*accessibleSource_, Host());
+      if (accessibility_) AdapterStarted();
+    } else if (watch_->Fd() < 0) {
+      watch_.reset();  // the session bus is gone: no screen reader can come
+    }
+    return true;
+  }
+
+  // A window that has the keyboard already is announced as it would be as it takes it.
+  void AdapterStarted() { accessibility_->Activated((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0); }
+
+  AccessibilityHost Host() {
+    AccessibilityHost host;
+    host.Scale = driver_->UnitsPerLayoutUnit();
+    host.WindowOrigin = [this] {
+      int x = 0;
+      int y = 0;
+      if (window_ != nullptr) SDL_GetWindowPosition(window_, &x, &y);
+      return TPoint{x, y};
+    };
+    host.Act = [this](int id, int action) {
+      PlatformEvent ev;
+      ev.Type = PlatformEvent::Kind::Action;
+      ev.X = id;
+      ev.Y = action;
+      ev.TimeMs = NowMs();
+      actions_.push_back(ev);
+    };
+    return host;
   }
 
   SDL_Cursor* Arrow() {
@@ -420,6 +453,8 @@ class SdlPlatform : public Platform {
   AccessibleSource* accessibleSource_ = nullptr;
   bool accessibilityTried_ = false;
   std::unique_ptr<AccessibilityAdapter> accessibility_;
+  // The session bus, watched for accessibility coming on, until it does.
+  std::unique_ptr<AccessibilityWatch> watch_;
   int displayFd_ = -1;
   wl_display* waylandDisplay_ = nullptr;  // the compositor's connection, once the window is open
   // Actions a screen reader asked for, waiting to be handled as messages.
