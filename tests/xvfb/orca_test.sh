@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The desktop's screen reader itself speaks a round of the game: Orca, on the
 # test's own session and accessibility buses, with speech-dispatcher making the
-# sound (to libao's null device), hears Tab, an arrow and the digit 1. Each line is
-# checked twice: Orca's debug log says it spoke it, and speech-dispatcher's log
-# shows espeak-ng was given it and sound came back.
+# sound (to libao's null device), runs before the game starts and speaks the
+# window, its focused button and the status as it opens; then hears Tab, its own
+# Where Am I (KP_Enter), title (Insert+KP_Enter) and flat review (KP_Subtract)
+# keys, which take no stick, an arrow and the digit 1. Each line is checked twice:
+# Orca's debug log says it spoke it, and speech-dispatcher's log shows espeak-ng
+# was given it and sound came back.
 # Usage: orca_test.sh PROGRAM WORKDIR
 set -euo pipefail
 here=$(dirname "$0")
@@ -22,7 +25,7 @@ program_start "$program"
 id=$(window_wait Quillock)
 xdotool windowfocus --sync "$id"
 sleep 1
-for key in Tab Right 1; do
+for key in Tab KP_Enter Insert+KP_Enter KP_Subtract KP_Subtract Right 1; do
   xdotool key "$key"
   sleep 1
 done
@@ -32,11 +35,22 @@ orca_stop
 
 said=$(orca_said)
 echo "orca said: $(tr '\n' '|' <<<"$said")"
-lines=("Take 1 stick push button." "Take 2 sticks push button." "You take 1. 6 sticks left. The computer's move."
+# In order: the window as it opens; Tab; Where Am I, which says the focused
+# button again; the title; flat review in and out; the arrow; the take; the answer.
+lines=("Quillock frame." "New Game push button." "Level 1. 7 sticks left. Your move."
+  "Take 1 stick push button." "Take 1 stick push button." "Quillock" "Entering flat review."
+  "Take 2 sticks push button." "You take 1. 6 sticks left. The computer's move."
   "The computer takes 1. 5 sticks left. Your move.")
+mapfile -t spoken <<<"$said"
+at=0
 for line in "${lines[@]}"; do
-  grep -qxF "$line" <<<"$said" || fail "Orca did not say \"$line\"; it said: $(tr '\n' '|' <<<"$said")"
+  while ((at < ${#spoken[@]})) && [[ ${spoken[at]} != "$line" ]]; do at=$((at + 1)); done
+  ((at < ${#spoken[@]})) || fail "Orca did not say \"$line\" after what came before it; it said: $(tr '\n' '|' <<<"$said")"
+  at=$((at + 1))
 done
+# Orca's own keys never reached the game: the digit took the only stick.
+[[ $(grep -cF "You take" <<<"$said") -eq 1 ]] ||
+  fail "a key of Orca's took sticks in the game; Orca said: $(tr '\n' '|' <<<"$said")"
 speech_check "Screen reader on." "${lines[@]}"
 echo "speech made: $(speech_made | tr '\t\n' ' |')"
 echo "orca test passed"

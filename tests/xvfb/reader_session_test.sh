@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# A blind player's session with the game, on the test's own session and
+# accessibility buses (reader_session_probe.py reads the bus):
+#   - a screen reader already on hears, within 2 s of the start, the frame's
+#     window:activate and the focused control's focus event;
+#   - a keystroke listener, as a screen reader registers one, hears the game's key
+#     presses, and a digit it takes for itself takes no stick;
+#   - accessibility turned on 3 s after the game started: the game is on the bus
+#     within 2 s;
+#   - the link's menu by its "menu" action and the keys, at both scales: Copy comes
+#     focused and lit (the picture is kept as menu-x1.png and menu-x2.png), Return
+#     puts the caption on the clipboard, Escape closes it.
+# Usage: reader_session_test.sh PROGRAM WORKDIR MAKER_URL
+set -euo pipefail
+here=$(dirname "$0")
+. "$here/xvfb_lib.sh"
+. "$here/screen_reader_lib.sh"
+
+program=$1
+work=$2
+url=$3
+host=${url#*://}
+host=${host%%[/?#]*}
+unset QUILLOCK_ACCESSIBILITY QUILLOCK_SCALE
+probe() { /usr/bin/python3 "$here/reader_session_probe.py" "$@"; }
+
+xvfb_start "$work" 2400x1600
+session_start
+reader_on() {
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:"$1" >/dev/null ||
+    fail "the accessibility bus would not take ScreenReaderEnabled=$1"
+}
+
+# Accessibility off at the start, on 3 s later.
+reader_on false
+program_start "$program"
+id=$(window_wait Quillock)
+sleep 3
+reader_on true
+probe appears 2 || fail "the game did not come on the bus once accessibility came on; it said: $(cat "$work/err.txt")"
+program_stop "game that met its screen reader late"
+
+# A screen reader on before the game starts: it is announced as it opens.
+probe launch 2 >"$work/launch.txt" 2>&1 &
+probe_pid=$!
+sleep 0.5 # the listener is registered
+program_start "$program"
+wait "$probe_pid" || fail "$(cat "$work/launch.txt"); the game said: $(cat "$work/err.txt")"
+cat "$work/launch.txt"
+id=$(window_wait Quillock)
+xdotool windowfocus --sync "$id"
+probe keys || fail "the screen reader's keys are not right; the game said: $(cat "$work/err.txt")"
+program_stop "game with a keystroke listener"
+
+# The menu by keys, at both scales; the clipboard is read while the game owns it.
+for scale in 1 2; do
+  QUILLOCK_SCALE=$scale program_start "$program"
+  id=$(window_wait Quillock)
+  xdotool windowfocus --sync "$id"
+  WINDOW=$id SHOT="$work/menu-x$scale.png" probe menu || fail "the link's menu by keys at scale $scale: $(cat "$work/err.txt")"
+  copied=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
+  [[ $copied == "$host" ]] || fail "at scale $scale Return on Copy left '$copied' on the clipboard, not '$host'"
+  echo "menu x$scale: the clipboard holds '$copied'"
+  program_stop "game at scale $scale"
+done
+echo "reader session test passed"
