@@ -18,6 +18,7 @@ rm -rf "$run_dir"
 mkdir -p "$run_dir"
 export QUILLOCK_SKIP_LOG=$run_dir/skipped.txt
 : >"$QUILLOCK_SKIP_LOG"
+: >"$run_dir/not-run.txt"
 phases=()
 
 # run_end: names the skips and the time of each phase, then what is left running.
@@ -27,8 +28,12 @@ run_end() {
   [[ -z $phase_name ]] || phases+=("$phase_name: $((SECONDS - phase_start)) s")
   echo "== summary"
   printf '  %s\n' "${phases[@]}"
+  if [[ -s $run_dir/not-run.txt ]]; then
+    echo "tests not run:"
+    sed 's/^/  /' "$run_dir/not-run.txt"
+  fi
   if [[ -s $QUILLOCK_SKIP_LOG ]]; then
-    echo "skipped:"
+    echo "skipped, and why:"
     sed 's/^/  /' "$QUILLOCK_SKIP_LOG"
   fi
   mapfile -t left < <(marked_processes "QUILLOCK_TEST_RUN=$QUILLOCK_TEST_RUN")
@@ -50,6 +55,12 @@ scripts/install-deps.sh test
 jobs=$(nproc)
 phase_name=
 phase_start=0
+# run_ctest BUILD_DIR: every test of that build; the tests it did not run (a skip
+# that gtest or a script reported) go to the summary.
+run_ctest() {
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" | tee "$run_dir/ctest-$1.log"
+  sed -n "s/^[[:space:]]*[0-9]* - \(.*\) (\(Skipped\|Disabled\|Not Run\))\$/$1: \1 (\2)/p" "$run_dir/ctest-$1.log" >>"$run_dir/not-run.txt"
+}
 phase() {
   [[ -z $phase_name ]] || phases+=("$phase_name: $((SECONDS - phase_start)) s")
   phase_name=$1
@@ -61,14 +72,14 @@ phase "normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOCK_WERROR=ON -DQUILLOCK_TESTS=ON -DQUILLOCK_BENCH=ON
 cmake --build build -j "$jobs"
 scripts/lint.sh build
-ctest --test-dir build --output-on-failure -j "$jobs"
+run_ctest build
 
 # Clang here, so that both compilers build every change; GCC builds the other two.
 phase "sanitizer build, with Clang"
 cmake -S . -B build-clang -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOCK_WERROR=ON -DQUILLOCK_SANITIZE=ON -DQUILLOCK_TESTS=ON -DQUILLOCK_BENCH=OFF
 cmake --build build-clang -j "$jobs"
-ctest --test-dir build-clang --output-on-failure -j "$jobs"
+run_ctest build-clang
 
 phase "Release build, as Debian builds it, and its package"
 # Debian's hardening flags; CMake reads CFLAGS, CXXFLAGS and LDFLAGS, not CPPFLAGS.
@@ -79,5 +90,5 @@ CFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOCK_WERROR=ON -DQUILLOCK_DEB_LAYOUT=ON -DQUILLOCK_TESTS=ON \
   -DQUILLOCK_BENCH=OFF
 cmake --build build-release -j "$jobs"
-ctest --test-dir build-release --output-on-failure -j "$jobs"
+run_ctest build-release
 tests/install/package_test.sh build-release

@@ -146,7 +146,9 @@ told = [
     ("object:text-changed:delete", "status bar", 0, len(taken), taken),
     ("object:text-changed:insert", "status bar", 0, len(answered), answered),
 ]
-if not any(events.texts[i : i + 2] == told for i in range(len(events.texts))):
+# The text events may come after the name's change, in a slow build the more so.
+told_whole = lambda: any(events.texts[i : i + 2] == told for i in range(len(events.texts)))
+if not events.wait_for(told_whole, 5):
     fail("the status's change to %r was not told as its text events; heard %r" % (answered, events.texts))
 print("action: the status said %r, then %r" % (taken, answered))
 print("accessibility probe passed")

@@ -15,7 +15,7 @@ board_start() {
   row_y=${row_top[3]}
 
   xvfb_start "$work"
-  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
+  program_start "$program"
   id=$(window_wait Quillock)
   window_check_size "$id" 976 662
   read -r win_x win_y < <(window_origin "$id")

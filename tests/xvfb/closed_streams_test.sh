@@ -18,8 +18,8 @@ fonts_hide "$work"
 closed_run() {
   local fd target
   case $1 in
-    "0 1 2") ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} without_fonts "$program" <&- >&- 2>&- & ;;
-    "0 2") ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} without_fonts "$program" <&- >"$work/out.txt" 2>&- & ;;
+    "0 1 2") without_fonts "$program" <&- >&- 2>&- & ;;
+    "0 2") without_fonts "$program" <&- >"$work/out.txt" 2>&- & ;;
   esac
   program_pid=$!
   id=$(window_wait Quillock)

@@ -27,7 +27,7 @@ check() {
   local name=$1 scale=$2 size=$3 resources=$4
   shift 4
   xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$resources"
-  env "$@" ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} "$program" >"$work/out.txt" 2>"$work/err.txt" &
+  env "$@" "$program" >"$work/out.txt" 2>"$work/err.txt" &
   program_pid=$!
   local id x y
   id=$(window_wait Quillock)

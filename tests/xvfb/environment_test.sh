@@ -49,20 +49,20 @@ done
 
 # An SDL_VIDEODRIVER set but empty is as if unset: the window opens.
 xvfb_start "$work/x11"
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start env SDL_VIDEODRIVER= "$program"
+program_start env SDL_VIDEODRIVER= "$program"
 window_wait Quillock >/dev/null
 program_stop program
 echo "SDL_VIDEODRIVER= with a display: the window opened"
 # Wayland first, where it cannot be reached: X11 opens the window, and the Wayland
 # library says nothing.
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start env -u XDG_RUNTIME_DIR SDL_VIDEODRIVER=wayland,x11 "$program"
+program_start env -u XDG_RUNTIME_DIR SDL_VIDEODRIVER=wayland,x11 "$program"
 window_wait Quillock >/dev/null
 program_stop program
 [[ ! -s "$work/x11/err.txt" ]] || fail "with SDL_VIDEODRIVER=wayland,x11 and no XDG_RUNTIME_DIR: $(cat "$work/x11/err.txt")"
 echo "SDL_VIDEODRIVER=wayland,x11 without XDG_RUNTIME_DIR: the window opened on X11"
 
 # Another program destroys the game's window.
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
+program_start "$program"
 id=$(window_wait Quillock)
 xdotool windowclose "$id"
 status=0
@@ -75,7 +75,7 @@ program_pid=
 echo "destroyed window: $(cat "$work/x11/err.txt")"
 
 # The X server goes away under a running game.
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
+program_start "$program"
 window_wait Quillock >/dev/null
 display=$DISPLAY
 kill "$xvfb_pid"

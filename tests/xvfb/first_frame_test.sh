@@ -15,7 +15,7 @@ work=$3
 # in the X server's work folder.
 watch() {
   local name=$1 scale=$2 status=0 work=$xvfb_work
-  QUILLOCK_SCALE=$scale ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \
+  QUILLOCK_SCALE=$scale \
     "$probe" $((976 * scale)) $((662 * scale)) 0.5 "$work/$name.ppm" -- "$program" \
     >"$work/$name.txt" 2>&1 || status=$?
   convert "$work/$name.ppm" "$work/$name.png" 2>/dev/null || true

@@ -28,7 +28,7 @@ launch_check() {
   [[ "$bypass" == *"not found"* || "$bypass" == *"no such atom"* ]] || fail "$1: the window asks to bypass the compositor: $bypass"
 }
 
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} DESKTOP_STARTUP_ID=$id program_start "$program"
+DESKTOP_STARTUP_ID=$id program_start "$program"
 win=$(window_wait Quillock)
 got=$(xprop -id "$win" -notype _NET_STARTUP_ID)
 [[ "$got" == "_NET_STARTUP_ID = \"quillock-test-4242 \\\"menu\\\"_TIME1234\"" ]] ||
@@ -45,7 +45,7 @@ program_stop program
 echo "with a start-up id: _NET_STARTUP_ID on the window, and '$want'"
 
 : >"$xvfb_work/listener.log"
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start env -u DESKTOP_STARTUP_ID "$program"
+program_start env -u DESKTOP_STARTUP_ID "$program"
 win=$(window_wait Quillock)
 got=$(xprop -id "$win" -notype _NET_STARTUP_ID)
 [[ "$got" == *"not found"* ]] || fail "without a start-up id the window has one: $got"

@@ -25,7 +25,7 @@ inset=20
 
 xvfb_start "$work"
 
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
+program_start "$program"
 id=$(window_wait Quillock)
 window_check_size "$id" $width $height
 read -r win_x win_y < <(window_origin "$id")

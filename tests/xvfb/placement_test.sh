@@ -15,7 +15,7 @@ height=662
 for screen in 800x600 1024x600 1280x1024; do
   xvfb_start "$work/$screen" "$screen"
   openbox_start
-  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
+  program_start "$program"
   id=$(window_wait Quillock)
   window_check_size "$id" $width $height
   # Let the window manager settle the frame, then read back what it says of it.

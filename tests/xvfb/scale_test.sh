@@ -21,7 +21,7 @@ crop=120
 inset=40
 
 xvfb_start "$work" 2400x1500
-QUILLOCK_SCALE=2 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
+QUILLOCK_SCALE=2 program_start "$program"
 id=$(window_wait Quillock)
 window_check_size "$id" 1952 1324
 read -r win_x win_y < <(window_origin "$id")
@@ -55,11 +55,11 @@ xprop -root -spy RESOURCE_MANAGER >/dev/null 2>&1 &
 spy=$!
 sleep 0.3
 xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192')"
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
+program_start "$program"
 id=$(window_wait Quillock)
 window_check_size "$id" 1952 1324
 program_stop program
-QUILLOCK_SCALE=1 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
+QUILLOCK_SCALE=1 program_start "$program"
 id=$(window_wait Quillock)
 window_check_size "$id" 976 662
 program_stop program
@@ -71,7 +71,7 @@ wait "$spy" 2>/dev/null || true
 scale_check() {
   local what=$1 w=$2 h=$3
   shift 3
-  env "$@" ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} "$program" >"$work/out.txt" 2>"$work/err.txt" &
+  env "$@" "$program" >"$work/out.txt" 2>"$work/err.txt" &
   program_pid=$!
   local id got
   id=$(window_wait Quillock)

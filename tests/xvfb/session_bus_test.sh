@@ -23,7 +23,7 @@ mkdir -m 700 "$runtime"
 # game_run ENV...: runs the game with these variables (its own home folder), waits
 # for its window, then runs the check given in $during, then ends it.
 game_run() {
-  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR \
+  program_start env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR \
     HOME="$home" "$@" "$program"
   window_wait Quillock >/dev/null
   $during

@@ -64,7 +64,7 @@ grep -q ready "$work/clipboard-manager.log" || fail "the clipboard manager did n
 user_compose="$work/user.XCompose"
 launch=("$program")
 [[ "$no_fonts" == --no-fonts ]] && launch=(without_fonts "$program")
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} XCOMPOSEFILE="$user_compose" program_start "${launch[@]}"
+XCOMPOSEFILE="$user_compose" program_start "${launch[@]}"
 id=$(window_wait Quillock)
 window_check_size "$id" $width $height
 read -r x y < <(window_origin "$id")

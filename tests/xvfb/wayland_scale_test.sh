@@ -23,7 +23,7 @@ xvfb_start "$work" 2600x1800
 # The same frame at twice the size on X11: the logo strip left of its two
 # buttons, which does not move.
 logo="1000x140+$((logo_x * 2))+$((logo_y * 2))"
-QUILLOCK_SCALE=2 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start "$program"
+QUILLOCK_SCALE=2 program_start "$program"
 id=$(window_wait Quillock)
 window_check_size "$id" $width $height
 sleep 0.5
@@ -77,7 +77,7 @@ buffers_checked() {
 run_game() {
   local run=$1
   shift
-  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} WAYLAND_DEBUG=client program_start env -u DISPLAY "$@" "$program"
+  WAYLAND_DEBUG=client program_start env -u DISPLAY "$@" "$program"
   read -r cx cy < <(weston_find_client $width $height)
   ((cy >= 48)) || fail "$run: weston placed the window at $cx,$cy, its title bar off the output"
 }
@@ -128,7 +128,7 @@ kill "${helper_pids[@]}"
 wait "${helper_pids[@]}" 2>/dev/null || true
 helper_pids=()
 weston_start 1100x800
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} WAYLAND_DEBUG=client program_start env -u DISPLAY QUILLOCK_SCALE=2 "$program"
+WAYLAND_DEBUG=client program_start env -u DISPLAY QUILLOCK_SCALE=2 "$program"
 weston_find_client 976 662 >/dev/null
 stop_game asked-1x
 reduced=$(buffers_checked asked-1x)

@@ -24,7 +24,7 @@ weston_start 1100x800
 "$level_frames" "$work" >/dev/null || fail "the headless frames could not be made"
 
 # The desktop libraries keep caches to the end of the process.
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start env -u DISPLAY "$program"
+program_start env -u DISPLAY "$program"
 read -r cx cy < <(weston_find_client $width $height)
 # Weston's shell places a first window the same way each run (its placement is
 # random but never seeded); the title bar must lie on the output for the close box.

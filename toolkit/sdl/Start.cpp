@@ -149,6 +149,16 @@ std::vector<std::string> DesktopsToTry(const std::string& asked, std::string& er
   return drivers;
 }
 
+// SDL's video started, in a frame of its own: what SDL allocates while it starts
+// and loses by its own SDL_Quit is SDL's, and the sanitizer build's leak check
+// knows it by this frame (tests/xvfb/leaks.supp says what it is). Out of line,
+// and with its result read back after the call, so that no tail call folds the
+// frame away.
+[[gnu::noinline]] int SdlVideoStart() {
+  const volatile int started = SDL_Init(SDL_INIT_VIDEO);
+  return started;
+}
+
 // Starts SDL's video on the first of the desktops that answers; false, with the
 // reason in error, when none does.
 bool StartVideo(const std::vector<std::string>& drivers, const std::string& asked, const std::string& appId,
@@ -184,7 +194,7 @@ bool StartVideo(const std::vector<std::string>& drivers, const std::string& aske
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
     std::optional<ScopedEnv> compose;
     if (name == "x11") compose.emplace("XCOMPOSEFILE", "/dev/null");
-    started = SDL_Init(SDL_INIT_VIDEO);
+    started = SdlVideoStart();
     if (started == 0) break;
   }
   for (const char* name : classVariables) unsetenv(name);
