@@ -16,6 +16,11 @@ void TMainForm::ShortcutKey(TKey key, TShiftState shift) {
   button->Click();
 }
 
+// The digits focus the card button they press, so they show the focus mark as Tab does.
+bool TMainForm::SteersFocus(TKey key) const {
+  return key == TKey::Digit1 || key == TKey::Digit2 || key == TKey::Digit3;
+}
+
 void TMainForm::KeepChoiceFocus() {
   TWinControl* focused = ActiveControl();
   if (focused == valett || focused == valtva || focused == valtre) choiceFocus_ = static_cast<TButton*>(focused);

@@ -182,6 +182,7 @@ class TMainForm : public TForm {
   // --- the keyboard (app/Keyboard.cpp) ---
   // The keys 1, 2 and 3 press "1", "2" and "3" while they are offered.
   void ShortcutKey(TKey key, TShiftState shift) override;
+  bool SteersFocus(TKey key) const override;
 
   // What the status line for screen readers says now.
   std::string StatusText() const;

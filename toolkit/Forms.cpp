@@ -459,7 +459,7 @@ void TForm::HandleKey(TKey key, TShiftState shift, bool repeat) {
   const bool moves =
       key == TKey::Tab || key == TKey::Left || key == TKey::Right || key == TKey::Up || key == TKey::Down;
   // The player steers by the keys: show where the focus is.
-  if (moves || key == TKey::Digit1 || key == TKey::Digit2 || key == TKey::Digit3) SetFocusMark(true);
+  if (moves || SteersFocus(key)) SetFocusMark(true);
   if (!moves && active_ != nullptr && active_->CanFocus() && active_->KeyDown(key, shift, repeat)) return;
   switch (key) {
     case TKey::Tab: {

@@ -103,8 +103,9 @@ class TForm : public TCustomForm, public LayoutBinding {
   // Visible, enabled tab stops in depth-first TabOrder.
   std::vector<TWinControl*> TabStops() const;
   // Whether the focus is marked on the picture that stands for the focused control
-  // (its accessible stand-in): from the player's first Tab, arrow or digit until
-  // the next press of a mouse button, so that pointer-only play shows none.
+  // (its accessible stand-in): from the player's first Tab, arrow or key that
+  // steers the focus (SteersFocus) until the next press of a mouse button, so that
+  // pointer-only play shows none.
   bool FocusMarkShown() const { return focusMark_; }
   // Where the mark is drawn for that control; empty when it has no stand-in that shows.
   TRect FocusMarkRect(const TWinControl* c) const;
@@ -129,11 +130,16 @@ class TForm : public TCustomForm, public LayoutBinding {
   void Paint(TCanvas& canvas) override;
 
   // A first press of a key that moving the focus and the focused control make no
-  // use of (the digits, for one), while no popup menu is open. The window's own
-  // shortcuts: none here.
+  // use of, while no popup menu is open. The window's own shortcuts: none here.
   virtual void ShortcutKey(TKey key, TShiftState shift) {
     (void)key;
     (void)shift;
+  }
+  // Whether the key, beyond Tab and the arrows, steers the focus: the window's
+  // shortcuts that focus a control, from which the focus mark shows. None here.
+  virtual bool SteersFocus(TKey key) const {
+    (void)key;
+    return false;
   }
 
   // --- binding by name from the layout ---

@@ -65,6 +65,9 @@ class LogForm : public TForm {
   void Up(TObject* s, TMouseButton, TShiftState, int, int) { Log.push_back("up " + Name(s)); }
   void Tick(TObject* s) { Log.push_back("tick " + Name(s) + " @" + std::to_string(Application->Now())); }
   void ShortcutKey(TKey key, TShiftState) override { Log.push_back("key " + std::to_string(static_cast<int>(key))); }
+  // The one key of the window's own that steers the focus; none unless a test sets it.
+  TKey Steering = TKey::Other;
+  bool SteersFocus(TKey key) const override { return Steering != TKey::Other && key == Steering; }
 
   static std::string Name(TObject* s) { return dynamic_cast<TComponent*>(s)->Name; }
   template <class T>

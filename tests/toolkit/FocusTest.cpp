@@ -153,6 +153,17 @@ TEST(Focus, KeysThatFocusDoesNotUseGoToTheWindowOnce) {
   EXPECT_EQ(h.form->Log, std::vector<std::string>{"key " + std::to_string(static_cast<int>(TKey::Digit2))});
 }
 
+TEST(Focus, TheMarkShowsFromTheWindowsOwnSteeringKeysAndNoOtherShortcut) {
+  Harness h(kLayout);
+  h.form->Steering = TKey::Digit1;
+  h.drive.Key(TKey::Digit2);
+  EXPECT_FALSE(h.form->FocusMarkShown());
+  h.drive.Key(TKey::Digit1);
+  EXPECT_TRUE(h.form->FocusMarkShown());
+  // Both went to the window as its shortcuts.
+  EXPECT_EQ(h.form->Log.size(), 2u);
+}
+
 TEST(Focus, ClickingAButtonFocusesAndClicksIt) {
   Harness h(kLayout);
   h.drive.Click(160, 10);
