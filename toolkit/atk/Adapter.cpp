@@ -791,6 +791,8 @@ const gchar* ToolkitVersion() { return "1.0"; }
 
 }  // namespace
 
+extern "C" __attribute__((visibility("default"))) const char* QuillockAdapterBuild() { return QUILLOCK_ADAPTER_BUILD; }
+
 extern "C" __attribute__((visibility("default"))) AccessibilityAdapter* QuillockStartAccessibility(
     AccessibleSource& source, const AccessibilityHost& host, std::string& error) {
   if (adapter != nullptr) {

@@ -11,6 +11,7 @@
 #include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -348,6 +349,15 @@ std::unique_ptr<AccessibilityAdapter> LoadAccessibility(AccessibleSource& source
   }
   if (module == nullptr) {
     Say(tried.empty() ? std::string("the module ") + kModuleName + " is not installed" : tried);
+    return nullptr;
+  }
+  // A module of another build would take our objects for what they are not. (It
+  // stays loaded, as GLib cannot be unloaded.)
+  const auto build = reinterpret_cast<AdapterBuildFunction>(dlsym(module, QUILLOCK_ADAPTER_BUILD_ENTRY));
+  const char* theirs = build != nullptr ? build() : nullptr;
+  if (theirs == nullptr || std::strcmp(theirs, QUILLOCK_ADAPTER_BUILD) != 0) {
+    Say(std::string(kModuleName) + " is of another build (" + (theirs != nullptr ? theirs : "it tells none") +
+        "; the game's is " QUILLOCK_ADAPTER_BUILD "), so no screen reader can reach the game");
     return nullptr;
   }
   auto start = reinterpret_cast<StartAccessibilityFunction>(dlsym(module, QUILLOCK_START_ACCESSIBILITY));

@@ -60,6 +60,11 @@ class AccessibilityAdapter {
 using StartAccessibilityFunction = AccessibilityAdapter* (*)(AccessibleSource& source, const AccessibilityHost& host,
                                                              std::string& error);
 #define QUILLOCK_START_ACCESSIBILITY "QuillockStartAccessibility"
+// The module's build, asked before anything else of it: the two hand each other
+// C++ objects, so the game starts only a module built with it from the same
+// declarations (QUILLOCK_ADAPTER_BUILD, which CMakeLists.txt makes for both).
+using AdapterBuildFunction = const char* (*)();
+#define QUILLOCK_ADAPTER_BUILD_ENTRY "QuillockAdapterBuild"
 
 // The session bus, listened to for accessibility or a screen reader coming on
 // later (the desktop's switch turned on, a screen reader started or restarted):
