@@ -635,9 +635,16 @@ void HyperlinkClassInit(gpointer klass, gpointer) {
 }
 
 AtkHyperlink* GetHyperlink(AtkHyperlinkImpl* impl) {
-  auto* link = static_cast<QuillockHyperlink*>(g_object_new(quillock_hyperlink_get_type(), nullptr));
-  link->owner = ATK_OBJECT(impl);
-  return ATK_HYPERLINK(link);
+  // One hyperlink for the link's life, kept with it: a reader asks for it at every
+  // look at the link, and the bridge would keep each new one for ever.
+  constexpr const char* kKey = "quillock-hyperlink";
+  auto* link = static_cast<QuillockHyperlink*>(g_object_get_data(G_OBJECT(impl), kKey));
+  if (link == nullptr) {
+    link = static_cast<QuillockHyperlink*>(g_object_new(quillock_hyperlink_get_type(), nullptr));
+    link->owner = ATK_OBJECT(impl);  // the owner holds the link, so this needs no reference
+    g_object_set_data_full(G_OBJECT(impl), kKey, link, g_object_unref);
+  }
+  return ATK_HYPERLINK(g_object_ref(link));
 }
 
 void HyperlinkImplInit(gpointer iface, gpointer) {
