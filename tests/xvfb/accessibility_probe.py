@@ -118,6 +118,29 @@ if extents.width < 200 or extents.height < 100:
     fail("'Take 1 stick' is not where its card is: %r" % ((extents.x, extents.y, extents.width, extents.height),))
 print("link: %s; 'Take 1 stick' at %d,%d %dx%d" % (address, extents.x, extents.y, extents.width, extents.height))
 
+# A reader may ask anything of any object: each question is answered or refused
+# quietly (the test reads the game's stderr after the probe). The application and
+# the status's notice take no room; a point inside the status finds no notice.
+notice = status.get_child_at_index(0)
+for obj in (app, frame, take1, status, notice, link):
+    for kind in (Atspi.CoordType.SCREEN, Atspi.CoordType.WINDOW):
+        box = obj.get_extents(kind)
+        obj.get_layer()
+        obj.get_accessible_at_point(box.x + box.width // 2, box.y + box.height // 2, kind)
+    for ask in (lambda: obj.get_text(0, -1), lambda: obj.get_character_count(), lambda: obj.get_n_actions()):
+        try:
+            ask()
+        except GLib.Error:
+            pass
+for obj, name in ((app, "the application"), (notice, "the notice")):
+    box = obj.get_extents(Atspi.CoordType.SCREEN)
+    if (box.x, box.y, box.width, box.height) != (0, 0, 0, 0):
+        fail("%s takes room: %r" % (name, (box.x, box.y, box.width, box.height)))
+box = status.get_extents(Atspi.CoordType.WINDOW)
+hit = status.get_accessible_at_point(box.x + 5, box.y + 5, Atspi.CoordType.WINDOW)
+if hit is not None and hit.get_role() == Atspi.Role.NOTIFICATION:
+    fail("a point inside the status finds its notice")
+
 events = Events("object:state-changed:focused", "object:text-changed", "object:property-change:accessible-name")
 
 # Tab: the focus goes from "New Game" to the first card button.

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,14 @@ constexpr std::pair<AccessibleState, AtkStateType> kStates[] = {
     {asActive, ATK_STATE_ACTIVE},       {asSelectable, ATK_STATE_SELECTABLE}, {asSelected, ATK_STATE_SELECTED},
 };
 
+// The bridge's "impl_GetText: assertion 'ATK_IS_TEXT (user_data)' failed": a question
+// about an interface the object does not have. Anything else is said as GLib would.
+void RefuseQuietly(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
+  const std::string_view text = message != nullptr ? message : "";
+  if (text.starts_with("impl_") && text.find(": assertion 'ATK_IS_") != std::string_view::npos) return;
+  g_log_default_handler(domain, level, message, data);
+}
+
 class Adapter : public AccessibilityAdapter, public AccessibleListener {
  public:
   Adapter(AccessibleSource& source, const AccessibilityHost& host) : source_(source), host_(host) {}
@@ -69,6 +78,7 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
   ~Adapter() override {
     if (alive_) source_.Listen(nullptr);
     atk_bridge_adaptor_cleanup();
+    if (quietRefusals_ != 0) g_log_remove_handler(nullptr, quietRefusals_);
     for (auto& [id, object] : objects_) g_object_unref(object);
     DropGone();
     if (notice_ != nullptr) g_object_unref(notice_);
@@ -87,6 +97,11 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
         [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
     const int started = atk_bridge_adaptor_init(nullptr, nullptr);
     g_log_remove_handler("atk-bridge", quiet);
+    // The bridge takes any question on any object, and where the object lacks the
+    // interface asked for (the text of a button, the actions of the application) it
+    // refuses with a GLib CRITICAL on stderr, two lines a call: a reader that asks
+    // round every object would flood it. The refusal stays; the cry goes.
+    quietRefusals_ = g_log_set_handler(nullptr, G_LOG_LEVEL_CRITICAL, RefuseQuietly, nullptr);
     if (started != 0) {
       error = "the accessibility bus cannot be reached (is at-spi2-core installed?)";
       return false;
@@ -389,6 +404,7 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
   bool alive_ = true;
   AccessibilityHost host_;
   AtkObject* root_ = nullptr;
+  guint quietRefusals_ = 0;  // the log handler that keeps the bridge's refusals off stderr
   std::map<int, QuillockObject*> objects_;
   std::map<int, QuillockObject*> gone_;
   AtkObject* notice_ = nullptr;
@@ -494,6 +510,17 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
 }
 
 void ComponentInit(gpointer iface, gpointer) { static_cast<AtkComponentIface*>(iface)->get_extents = GetExtents; }
+
+// The application and the status's notice take no room on the screen: a reader that
+// asks where they lie (the bridge answers for any object, and GLib would cry out on
+// stderr for one without this interface) hears "nowhere", and a point in the status
+// finds the status, not its notice.
+void GetNoExtents(AtkComponent*, gint* x, gint* y, gint* width, gint* height, AtkCoordType) {
+  for (gint* v : {x, y, width, height})
+    if (v != nullptr) *v = 0;
+}
+
+void NoComponentInit(gpointer iface, gpointer) { static_cast<AtkComponentIface*>(iface)->get_extents = GetNoExtents; }
 
 // --- AtkAction ---
 
@@ -670,16 +697,20 @@ void AddInterface(GType type, GType iface, GInterfaceInitFunc init) {
 
 GType quillock_application_get_type() {
   static GType type = 0;
-  if (type == 0)
+  if (type == 0) {
     type = RegisterType(ATK_TYPE_OBJECT, "QuillockApplication", ApplicationClassInit, sizeof(AtkObjectClass),
                         sizeof(AtkObject));
+    AddInterface(type, ATK_TYPE_COMPONENT, NoComponentInit);
+  }
   return type;
 }
 
 GType quillock_notice_get_type() {
   static GType type = 0;
-  if (type == 0)
+  if (type == 0) {
     type = RegisterType(ATK_TYPE_OBJECT, "QuillockNotice", NoticeClassInit, sizeof(AtkObjectClass), sizeof(AtkObject));
+    AddInterface(type, ATK_TYPE_COMPONENT, NoComponentInit);
+  }
   return type;
 }
 
