@@ -120,14 +120,34 @@ CursorHandle TApplication::LoadCursorResource(const std::string& name) {
 
 // --- screen, clipboard, random ---
 
+void TApplication::SetCursorResource(TCursor n, const std::string& name) {
+  if (!Resource::Program().HasCursor(name)) {
+    screen_.SetCursor(n, 0);
+    return;
+  }
+  screen_.SetCursorLater(n, [this, name] { return LoadCursorResource(name); });
+}
+
 CursorHandle TScreen::Cursor(TCursor n) const {
   if (n == crHandPoint) return platform_->SystemCursor(crHandPoint);
+  if (auto later = later_.find(n); later != later_.end()) {
+    const std::function<CursorHandle()> make = std::move(later->second);
+    later_.erase(later);
+    const CursorHandle made = make();
+    if (made != 0) entries_[n] = made;
+  }
   auto it = entries_.find(n);
   if (n > 0 && it != entries_.end() && it->second != 0) return it->second;
   return platform_->SystemCursor(crDefault);
 }
 
+void TScreen::SetCursorLater(TCursor n, std::function<CursorHandle()> make) {
+  entries_.erase(n);
+  later_[n] = std::move(make);
+}
+
 void TScreen::SetCursor(TCursor n, CursorHandle handle) {
+  later_.erase(n);
   if (handle == 0)
     entries_.erase(n);
   else

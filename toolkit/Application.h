@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,15 +17,20 @@
 // positive entries are filled by the program.
 class TScreen {
  public:
-  // The native cursor for a cursor number (the arrow for an empty entry).
+  // The native cursor for a cursor number (the arrow for an empty entry). An entry
+  // filled later is made now, once.
   CursorHandle Cursor(TCursor n) const;
   void SetCursor(TCursor n, CursorHandle handle);  // handle 0 empties the entry
-  bool HasEntry(TCursor n) const { return entries_.count(n) != 0; }
+  // Fills the entry when it is first asked for, with what make gives then (0
+  // empties it): a cursor the player may never see costs nothing at start.
+  void SetCursorLater(TCursor n, std::function<CursorHandle()> make);
+  bool HasEntry(TCursor n) const { return entries_.count(n) != 0 || later_.count(n) != 0; }
 
  private:
   friend class TApplication;
   Platform* platform_ = nullptr;
-  std::map<TCursor, CursorHandle> entries_;
+  mutable std::map<TCursor, CursorHandle> entries_;
+  mutable std::map<TCursor, std::function<CursorHandle()>> later_;
 };
 
 class TClipboard {
@@ -92,6 +98,9 @@ class TApplication : public TComponent, public TFormHost {
   // Makes a native cursor from the program's own resource, at the whole multiple of
   // its picture nearest to the desktop's pointer size; 0 when it has none of that name.
   CursorHandle LoadCursorResource(const std::string& name);
+  // Fills the screen's entry n with that cursor the first time it is shown, or
+  // empties it now when the resource has none of that name.
+  void SetCursorResource(TCursor n, const std::string& name);
 
  private:
   Platform* platform_ = nullptr;

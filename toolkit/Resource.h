@@ -61,6 +61,7 @@ class Resource {
   std::optional<TPicture> Picture(const std::string& name) const;
   std::optional<IconImage> Icon(const std::string& name) const;
   std::optional<CursorImage> Cursor(const std::string& name) const;
+  bool HasCursor(const std::string& name) const { return Find(ResourceKind::Cursor, name) != nullptr; }
 
   // The resource built into the program (empty in programs without one).
   static const Resource& Program();

@@ -78,8 +78,9 @@ std::string AddressToOpen(const std::string& text) {
 }
 
 TUrlLabel::TUrlLabel(TComponent* owner) : TLabel(owner) {
-  // Fills the screen's entry with the program's hand, or empties it when there is none.
-  if (TApplication* app = Running()) app->GetScreen().SetCursor(crLinkHand, app->LoadCursorResource("HAND"));
+  // Fills the screen's entry with the program's hand, made the first time the
+  // pointer comes over a link, or empties it when there is none.
+  if (TApplication* app = Running()) app->SetCursorResource(crLinkHand, "HAND");
   Cursor = crLinkHand;
   ActiveColor = clPurple;
   SetFontColor(clBlue);

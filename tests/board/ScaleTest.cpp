@@ -303,6 +303,8 @@ TEST(ScaleTest, TheHandCursorFollowsTheDesktopsPointerSize) {
     ResetGameState();
     run.app.CreateForm(MainForm);
     run.drive.Start();
+    // Over the link the pointer is the hand, made then.
+    run.MoveTo(spot::Link());
     ASSERT_EQ(run.platform.CreatedCursors().size(), 1U);
     const CursorImage& hand = run.platform.CreatedCursors().front();
     const int n = c.factor;
@@ -314,8 +316,6 @@ TEST(ScaleTest, TheHandCursorFollowsTheDesktopsPointerSize) {
       for (int x = 0; x < hand.Width; ++x)
         ASSERT_EQ(hand.Pixels[static_cast<size_t>(y) * hand.Width + x],
                   small.Pixels[static_cast<size_t>(y / n) * 32 + x / n]);
-    // Over the link the pointer is that hand.
-    run.MoveTo(spot::Link());
     EXPECT_EQ(run.platform.ShownCursor(), run.app.GetScreen().Cursor(crLinkHand));
     EXPECT_NE(run.platform.ShownCursor(), HeadlessPlatform::kArrow);
   }

@@ -55,15 +55,20 @@ TEST_F(MainWindowLinkTest, StoredLook) {
 }
 
 TEST_F(MainWindowLinkTest, PointerOverTheLabelIsTheHand) {
+  // The hand is made the first time the pointer comes over the link, and once.
+  EXPECT_TRUE(platform.CreatedCursors().empty());
+  TPoint p = MiddleOf(Link());
+  drive.MoveTo(p.X, p.Y);
   const CursorHandle hand = HandCursorMade(platform);
   ASSERT_NE(hand, 0u) << "entry 5 does not hold the resource's HAND cursor";
   EXPECT_NE(hand, HeadlessPlatform::kArrow);
   EXPECT_NE(hand, HeadlessPlatform::kHand);
-  TPoint p = MiddleOf(Link());
-  drive.MoveTo(p.X, p.Y);
   EXPECT_EQ(platform.ShownCursor(), hand);
   drive.MoveTo(760, 600);  // the logo beside it
   EXPECT_EQ(platform.ShownCursor(), HeadlessPlatform::kArrow);
+  drive.MoveTo(p.X, p.Y);
+  EXPECT_EQ(platform.ShownCursor(), hand);
+  EXPECT_EQ(platform.CreatedCursors().size(), 1u);
 }
 
 TEST_F(MainWindowLinkTest, ClickOpensTheMakersAddress) {
@@ -104,12 +109,12 @@ TEST(CodeMadeLinkTest, BlueUnderlinedHandAndPurpleWhilePressed) {
   EXPECT_EQ(link->EffectiveFont().Style, fsUnderline);
   EXPECT_EQ(link->Cursor, crLinkHand);
   EXPECT_TRUE(Screen->HasEntry(crLinkHand));
-  const CursorHandle hand = HandCursorMade(platform);
-  ASSERT_NE(hand, 0u);
-  EXPECT_EQ(Screen->Cursor(crLinkHand), hand);
 
   TPoint p = MiddleOf(*link);
   drive.MoveTo(p.X, p.Y);
+  const CursorHandle hand = HandCursorMade(platform);
+  ASSERT_NE(hand, 0u);
+  EXPECT_EQ(Screen->Cursor(crLinkHand), hand);
   EXPECT_EQ(platform.ShownCursor(), hand);
   drive.Press(p.X, p.Y);
   EXPECT_EQ(link->EffectiveFont().Color, clPurple);
