@@ -2,6 +2,8 @@
 
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +17,30 @@
 #include <string>
 #include <tuple>
 #include <utility>
+
+// In the program, the table of the sizes measured as it was built (its own object
+// file, made by tools/labelsizes.cpp); absent elsewhere.
+extern const KnownTextSizes quillock_known_text_sizes __attribute__((weak));
+
+const KnownTextSizes* BuiltInTextSizes() {
+  return &quillock_known_text_sizes != nullptr ? &quillock_known_text_sizes : nullptr;
+}
+
+std::string TextLibraries() {
+  const SDL_version* ttf = TTF_Linked_Version();
+  int freetype[3] = {0, 0, 0};
+  int harfbuzz[3] = {0, 0, 0};
+  // FreeType tells its version once it has started (counted: a running engine
+  // keeps it started).
+  const bool started = TTF_Init() == 0;
+  TTF_GetFreeTypeVersion(&freetype[0], &freetype[1], &freetype[2]);
+  TTF_GetHarfBuzzVersion(&harfbuzz[0], &harfbuzz[1], &harfbuzz[2]);
+  if (started) TTF_Quit();
+  char line[128];
+  std::snprintf(line, sizeof line, "SDL_ttf %d.%d.%d, FreeType %d.%d.%d, HarfBuzz %d.%d.%d", ttf->major, ttf->minor,
+                ttf->patch, freetype[0], freetype[1], freetype[2], harfbuzz[0], harfbuzz[1], harfbuzz[2]);
+  return line;
+}
 
 const char* const kFaceAdvice = "the Debian packages fonts-dejavu-core and fonts-liberation provide faces for them";
 
@@ -46,6 +72,7 @@ class TtfTextEngine : public TextEngine {
   TtfTextEngine(MissingFaceHandler onMissing, TtfFaces faces)
       : onMissing_(std::move(onMissing)), faces_(std::move(faces)) {
     if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
+    if (faces_.Known != nullptr) TakeKnownSizes(*faces_.Known);
   }
 
   ~TtfTextEngine() override {
@@ -59,7 +86,10 @@ class TtfTextEngine : public TextEngine {
   // label repainted as it scrolls or blinks shows the same rendering each time.
   TPoint Measure(std::string_view text, const TFont& font) override {
     Kept& kept = Keep(text, font);
-    if (!kept.Size) kept.Size = MeasureNow(text, font);
+    if (!kept.Size) {
+      auto known = known_.empty() ? known_.end() : known_.find(Key(text, font));
+      kept.Size = known != known_.end() ? known->second : MeasureNow(text, font);
+    }
     return *kept.Size;
   }
 
@@ -101,8 +131,12 @@ class TtfTextEngine : public TextEngine {
   // The colour is not part of a mask, so it is not part of the key.
   using TextKey = std::tuple<std::string, std::string, int, TFontStyles>;
 
+  static TextKey Key(std::string_view text, const TFont& font) {
+    return {std::string(text), font.Name, font.PixelHeight(), font.Style};
+  }
+
   Kept& Keep(std::string_view text, const TFont& font) {
-    TextKey key(std::string(text), font.Name, font.PixelHeight(), font.Style);
+    TextKey key = Key(text, font);
     auto it = kept_.find(key);
     if (it != kept_.end()) return it->second;
     // Texts come and go (the hint line, a level's title): start afresh now and then
@@ -160,6 +194,27 @@ class TtfTextEngine : public TextEngine {
       }
     }
     return std::nullopt;
+  }
+
+  // The sizes of the build's table that hold here: measured with these libraries,
+  // from the face this engine opens for their font, in the same file as then.
+  void TakeKnownSizes(const KnownTextSizes& table) {
+    if (table.Libraries == nullptr || TextLibraries() != table.Libraries) return;
+    std::vector<bool> same(static_cast<size_t>(std::max(table.FaceCount, 0)), false);
+    for (int i = 0; i < table.FaceCount; ++i) {
+      const KnownFace& face = table.Faces[i];
+      struct stat st {};
+      same[static_cast<size_t>(i)] =
+          stat(face.File, &st) == 0 && access(face.File, R_OK) == 0 && st.st_size == face.Bytes &&
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == face.ModifiedNs;
+    }
+    for (int i = 0; i < table.SizeCount; ++i) {
+      const KnownSize& k = table.Sizes[i];
+      if (k.Face < 0 || k.Face >= table.FaceCount || !same[static_cast<size_t>(k.Face)]) continue;
+      const std::optional<FaceChoice> fixed = FixedChoice(k.Family, (k.Style & fsBold) != 0, (k.Style & fsItalic) != 0);
+      if (!fixed || fixed->File != table.Faces[k.Face].File) continue;
+      known_.emplace(TextKey(k.Text, k.Family, k.PixelHeight, k.Style), TPoint{k.Width, k.Height});
+    }
   }
 
   // Fontconfig, started on first need; false when it cannot start.
@@ -281,6 +336,7 @@ class TtfTextEngine : public TextEngine {
   std::set<std::string> missing_;  // families already told
   static constexpr size_t kKeptTexts = 256;
   std::map<TextKey, Kept> kept_;
+  std::map<TextKey, TPoint> known_;  // from the build's table
   TtfFaces faces_;
   std::optional<bool> fontconfig_;  // started, or failed to
   bool noFilesLeft_ = false;        // a face failed to open for want of descriptors

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/Platform.h"
+#include "toolkit/text/KnownSizes.h"
 
 // A font family for which no face can be found or read. Reason is empty where
 // none is installed, else the system's reason why File, the face's file, did not
@@ -42,6 +43,8 @@ struct TtfFaces {
   std::vector<FixedFace> Fixed = PackagedFaces();
   // Told once, when fontconfig is started for a face the fixed ones do not give.
   std::function<void()> OnFontconfig;
+  // Sizes measured as the program was built, taken where they still hold.
+  const KnownTextSizes* Known = BuiltInTextSizes();
 };
 
 // Throws std::runtime_error when the TrueType library cannot start. Fontconfig is
