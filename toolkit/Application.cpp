@@ -74,7 +74,10 @@ void TApplication::Dispatch(const PlatformEvent& ev) {
 }
 
 std::vector<TRect> TApplication::PaintPending() {
-  if (!shown_ || mainForm_ == nullptr) return {};
+  // Nothing to paint asks the platform for no pixels: on Wayland a frame lent while
+  // the compositor still holds the last one would be a second buffer made for
+  // nothing.
+  if (!shown_ || mainForm_ == nullptr || mainForm_->DirtyRegion().empty()) return {};
   std::vector<TRect> rects = mainForm_->PaintDirty(platform_->FrameBuffer());
   if (!rects.empty()) platform_->Present(mainForm_->Frame(), rects);
   return rects;

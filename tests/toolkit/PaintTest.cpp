@@ -565,12 +565,15 @@ class TwoBufferPlatform : public HeadlessPlatform {
     const PixelView window = HeadlessPlatform::FrameBuffer();
     if (window.Empty()) return {};
     turn_ = 1 - turn_;
+    ++lent_;
     Surface& lent = buffers_[turn_];
     lent = Frame();
     return lent.View();
   }
+  int Lent() const { return lent_; }
 
  private:
+  int lent_ = 0;
   Surface buffers_[2];
   int turn_ = 0;
 };
@@ -598,6 +601,25 @@ TEST(Painting, AFrameLentInBuffersThatTakeTurnsIsRecomposedOnlyWhereItChanged) {
   run.drive.Advance(1);
   EXPECT_NE(run.form->Frame().Data, run.platform.Frame().Pixels.data());
   EXPECT_EQ(run.platform.LastPresented(), shownOne);
+  EXPECT_EQ(run.drive.Frame().Pixels, run.form->RenderAll().Pixels);
+}
+
+// A buffer lent while the compositor still holds the other costs a second
+// buffer: a pass with nothing to paint asks for none.
+TEST(Painting, APassWithNothingToPaintBorrowsNoBuffer) {
+  struct Turns : HeadlessRun<TwoBufferPlatform> {
+    Resource pictures = FixturePictures();
+    LogForm* form = nullptr;
+  } run;
+  run.app.CreateForm(run.form);
+  run.form->LoadLayout(kLayout, run.pictures);
+  run.drive.Start();
+  const int atStart = run.platform.Lent();
+  for (int pass = 0; pass < 5; ++pass) run.drive.Advance(20);
+  EXPECT_EQ(run.platform.Lent(), atStart);
+  run.form->Get<TPanel>("Box")->Hide();
+  run.drive.Advance(1);
+  EXPECT_EQ(run.platform.Lent(), atStart + 1);
   EXPECT_EQ(run.drive.Frame().Pixels, run.form->RenderAll().Pixels);
 }
 
