@@ -5,8 +5,9 @@
 # WAYLAND_DEBUG), the window is 976 x 662 in the compositor's units (1952 x 1324
 # pixels on the output), its pixels are those of the same frame at twice the size
 # on X11 (sharp, not a 1x frame enlarged), and a click on a card takes sticks.
-# QUILLOCK_SCALE=2 on an output of scale 1 gives the same buffers, and the window
-# keeps its 976 x 662 units there.
+# The pointer over the window is shown from pictures at twice the size, at buffer
+# scale 2. QUILLOCK_SCALE=2 on an output of scale 1 gives the same buffers, and the
+# window keeps its 976 x 662 units there.
 # Usage: wayland_scale_test.sh PROGRAM WORKDIR LAYOUT_POINTS
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
@@ -72,6 +73,46 @@ buffers_checked() {
   echo "$report"
 }
 
+# cursors_checked RUN: from the protocol log, every buffer attached to a surface
+# the game set as its pointer is at buffer scale 2 and 48 pixels or more (the
+# theme's 24 and the link's 32 in the compositor's units, twice over), and three
+# or more of them were shown (the arrow, the hand over the cards, the link's).
+# Prints them.
+cursors_checked() {
+  local report
+  report=$(awk '
+    /-> wl_shm_pool@[0-9]+\.create_buffer\(/ {
+      match($0, /wl_buffer@[0-9]+/); id = substr($0, RSTART, RLENGTH)
+      split(substr($0, index($0, "create_buffer(") + 14), f, ", *")
+      size[id] = f[3] "x" f[4]; w[id] = f[3]
+    }
+    /-> wl_pointer@[0-9]+\.set_cursor\([0-9]+, wl_surface@/ {
+      match($0, /wl_surface@[0-9]+/); cursor[substr($0, RSTART, RLENGTH)] = 1
+    }
+    /-> wl_surface@[0-9]+\.set_buffer_scale\(/ {
+      match($0, /wl_surface@[0-9]+/); s = substr($0, RSTART, RLENGTH)
+      match($0, /set_buffer_scale\([0-9]+/); scale[s] = substr($0, RSTART + 17, RLENGTH - 17)
+    }
+    /-> wl_surface@[0-9]+\.attach\(wl_buffer@/ {
+      match($0, /wl_surface@[0-9]+/); s = substr($0, RSTART, RLENGTH)
+      match($0, /\(wl_buffer@[0-9]+/); pending[s] = substr($0, RSTART + 1, RLENGTH - 1)
+    }
+    /-> wl_surface@[0-9]+\.commit\(\)/ {
+      match($0, /wl_surface@[0-9]+/); s = substr($0, RSTART, RLENGTH)
+      if (!(s in cursor) || !(s in pending)) next
+      b = pending[s]; delete pending[s]
+      if (scale[s] != 2 || w[b] < 48) { print "error " s " showed a " size[b] " pointer at buffer scale " scale[s]; exit }
+      if (!(b in seen)) { seen[b] = 1; shown = shown " " size[b] }
+    }
+    END {
+      n = 0; for (b in seen) n++
+      if (n < 3) { print "error only" shown " were shown as the pointer"; exit }
+      print substr(shown, 2)
+    }' "$work/$1.log")
+  [[ "$report" != error* ]] || fail "$1: ${report#error }"
+  echo "$report"
+}
+
 # run_game RUN [VARIABLE=VALUE...]: the game with its protocol log in RUN.log;
 # finds its window on the output and sets cx, cy.
 run_game() {
@@ -105,6 +146,9 @@ stick() {
   convert "$work/$1.png" -crop "120x120+$((cx + (stick_left[0] + 20) * 2))+$((cy + (row_top[3] + 20) * 2))" +repage "$work/$2.png"
 }
 stick shown stick-before
+# The pointer over the board (the arrow), then over a card (the hand).
+xdotool mousemove $((cx + (logo_x + 100) * 2)) $((cy + (logo_y + 20) * 2))
+sleep 0.3
 xdotool mousemove $((cx + card_x[1] * 2)) $((cy + card_y * 2))
 sleep 0.3
 xdotool click 1
@@ -113,8 +157,14 @@ import -window "$weston_window" "$work/picked.png"
 stick picked stick-after
 gone=$(compare -metric AE -fuzz 4% "$work/stick-before.png" "$work/stick-after.png" null: 2>&1 || true)
 ((gone > 120 * 120 / 4)) || fail "a click on the first card took no stick ($gone pixels changed, see $work/picked.png)"
+# And over the link (its own hand).
+xdotool mousemove $((cx + link_x * 2)) $((cy + link_y * 2))
+sleep 0.5
+import -window "$weston_window" -crop "160x160+$((cx + link_x * 2 - 40))+$((cy + link_y * 2 - 40))" +repage "$work/link-pointer.png"
+xdotool mousemove $((screen_w - 1)) $((screen_h - 1))
 stop_game output
 commits=$(buffers_checked output)
+pointers=$(cursors_checked output)
 
 # Asked for: the same buffers, and the window the same size on the output.
 run_game asked QUILLOCK_SCALE=2
@@ -132,4 +182,4 @@ WAYLAND_DEBUG=client program_start env -u DISPLAY QUILLOCK_SCALE=2 "$program"
 weston_find_client 976 662 >/dev/null
 stop_game asked-1x
 reduced=$(buffers_checked asked-1x)
-echo "wayland scale test passed: $commits, $asked and $reduced commits of ${width}x${height} buffers at buffer scale 2"
+echo "wayland scale test passed: $commits, $asked and $reduced commits of ${width}x${height} buffers at buffer scale 2; pointers $pointers at buffer scale 2"

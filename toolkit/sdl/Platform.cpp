@@ -190,6 +190,7 @@ class SdlPlatform : public Platform {
   }
 
   CursorHandle SystemCursor(TCursor shape) override {
+    if (PointerImages* own = driver_->Pointer()) return own->System(shape);
     if (shape == crHandPoint) {
       if (hand_ == nullptr) hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
       return reinterpret_cast<CursorHandle>(hand_);
@@ -198,11 +199,13 @@ class SdlPlatform : public Platform {
   }
 
   int PointerSize() const override {
+    if (PointerImages* own = driver_->Pointer()) return own->PointerSize();
     if (pointerSize_ == 0) pointerSize_ = DesktopPointerSize(driver_->OnWayland());
     return pointerSize_;
   }
 
   CursorHandle CreateCursor(const CursorImage& image) override {
+    if (PointerImages* own = driver_->Pointer()) return own->Create(image);
     int w = image.Width;
     int h = image.Height;
     if (w <= 0 || h <= 0 || w % 8 != 0 || image.Pixels.size() < static_cast<size_t>(w) * h) return 0;
@@ -226,6 +229,10 @@ class SdlPlatform : public Platform {
   }
 
   void ShowCursor(CursorHandle cursor) override {
+    if (PointerImages* own = driver_->Pointer()) {
+      own->Show(cursor);
+      return;
+    }
     SDL_Cursor* c = cursor != 0 ? reinterpret_cast<SDL_Cursor*>(cursor) : Arrow();
     if (c == shown_) return;
     shown_ = c;

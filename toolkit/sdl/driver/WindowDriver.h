@@ -14,9 +14,24 @@
 #include "toolkit/Platform.h"
 #include "toolkit/Types.h"
 
+// The pointer's images, where the desktop's driver draws them itself.
+class PointerImages {
+ public:
+  virtual ~PointerImages() = default;
+  // The desktop's pointer size, in the pixels of CreateCursor's pictures.
+  virtual int PointerSize() const = 0;
+  virtual CursorHandle System(TCursor shape) = 0;
+  virtual CursorHandle Create(const CursorImage& image) = 0;
+  virtual void Show(CursorHandle cursor) = 0;
+};
+
 class WindowDriver {
  public:
   virtual ~WindowDriver() = default;
+
+  // The pointer's images where this desktop's driver draws them (Wayland: at the
+  // window's buffer scale); null where SDL's cursors serve (X11).
+  virtual PointerImages* Pointer() { return nullptr; }
 
   // The scale the window's frame is composed at.
   virtual int Scale() const = 0;

@@ -1,15 +1,73 @@
 #include "toolkit/sdl/wayland/Driver.h"
 
+#include <SDL_syswm.h>
+
+#include <deque>
 #include <stdexcept>
 #include <string>
 
+#include "toolkit/sdl/wayland/Pointer.h"
 #include "toolkit/sdl/wayland/Surface.h"
 
 namespace {
 
-class WaylandDriver : public WindowDriver {
+// A cursor as the program asked for it: a theme's shape, or its picture made for
+// the pointer size of that moment, and the same picture for the pointer size now.
+struct AskedCursor {
+  TCursor Shape = crDefault;
+  bool IsPicture = false;
+  CursorImage Picture;
+  int MadeFor = 0;
+  CursorImage Now;
+};
+
+// The picture made for one pointer size, made again for another: back to its own
+// size (a whole multiple of 32 pixels, as the program's cursors are), then up to
+// the whole multiple nearest the new size.
+CursorImage ForPointerSize(const CursorImage& made, int madeFor, int size) {
+  const int was = CursorFactor(madeFor, 32);
+  if (was <= 1 && CursorFactor(size, made.Width) <= 1) return made;
+  if (made.Width % was != 0 || made.Height % was != 0) return made;
+  CursorImage own;
+  own.Width = made.Width / was;
+  own.Height = made.Height / was;
+  own.HotX = made.HotX / was;
+  own.HotY = made.HotY / was;
+  own.Pixels.resize(static_cast<size_t>(own.Width) * own.Height);
+  for (int y = 0; y < own.Height; ++y)
+    for (int x = 0; x < own.Width; ++x)
+      own.Pixels[static_cast<size_t>(y) * own.Width + x] =
+          made.Pixels[static_cast<size_t>(y * was) * made.Width + x * was];
+  return ScaledCursor(own, CursorFactor(size, own.Width));
+}
+
+class WaylandDriver : public WindowDriver, public PointerImages {
  public:
   explicit WaylandDriver(int scale) : scale_(scale) {}
+
+  PointerImages* Pointer() override { return this; }
+
+  // --- the pointer ---
+  int PointerSize() const override { return WaylandPointerSize(scale_); }
+  CursorHandle System(TCursor shape) override {
+    if (shape != crHandPoint) shape = crDefault;
+    for (size_t i = 0; i < asked_.size(); ++i)
+      if (!asked_[i].IsPicture && asked_[i].Shape == shape) return i + 1;
+    AskedCursor a;
+    a.Shape = shape;
+    asked_.push_back(a);
+    return asked_.size();
+  }
+  CursorHandle Create(const CursorImage& image) override {
+    if (image.Width <= 0 || image.Height <= 0 || image.Pixels.size() < static_cast<size_t>(image.Width) * image.Height)
+      return 0;
+    asked_.push_back({crDefault, true, image, PointerSize(), image});
+    return asked_.size();
+  }
+  void Show(CursorHandle cursor) override {
+    shown_ = cursor != 0 && cursor <= asked_.size() ? cursor : System(crDefault);
+    ShowPointer();
+  }
 
   int Scale() const override { return scale_; }
   // The window keeps the layout's size at any scale: its buffers are at the
@@ -38,9 +96,24 @@ class WaylandDriver : public WindowDriver {
         WaylandBuffers::Create(window, request.ClientWidth * scale_, request.ClientHeight * scale_, scale_, reason);
     if (!buffers_) throw std::runtime_error("cannot open a window: " + reason);
     scale_ = buffers_->Scale();
+    // The pointer over the window is ours where the compositor lets us: SDL's
+    // would be enlarged at any scale but 1.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_WAYLAND)
+      pointer_ = WaylandPointer::Create(info.info.wl.display, info.info.wl.surface, PointerSize(), scale_);
+    if (pointer_) {
+      SDL_ShowCursor(SDL_DISABLE);
+      if (shown_ == 0) shown_ = System(crDefault);
+      Refit();
+      ShowPointer();
+    }
   }
 
-  void Close() override { buffers_.reset(); }
+  void Close() override {
+    pointer_.reset();
+    buffers_.reset();
+  }
 
   bool HoldsFrameUnshown() const override { return false; }
   void Show() override {}
@@ -62,6 +135,9 @@ class WaylandDriver : public WindowDriver {
 
   void Flush() override {
     if (buffers_) buffers_->Flush();
+    // SDL has just read the compositor's events: where the pointer came in, SDL
+    // hid its cursor, and ours goes over it.
+    if (pointer_) pointer_->Pumped();
   }
   bool HoldsFrame() const override { return holdsFrame_; }
 
@@ -79,7 +155,24 @@ class WaylandDriver : public WindowDriver {
   void Forget() override { holdsFrame_ = false; }
 
  private:
+  // The pictures made again for the pointer size now, and the pointer told.
+  void Refit() {
+    const int size = PointerSize();
+    for (AskedCursor& a : asked_)
+      if (a.IsPicture) a.Now = ForPointerSize(a.Picture, a.MadeFor, size);
+    if (pointer_) pointer_->Resize(size, scale_);
+  }
+  void ShowPointer() {
+    if (!pointer_ || shown_ == 0 || shown_ > asked_.size()) return;
+    const AskedCursor& a = asked_[shown_ - 1];
+    pointer_->Show(static_cast<int>(shown_), {a.Shape, a.IsPicture ? &a.Now : nullptr});
+  }
+
   int scale_;
+  // The cursors asked for, by handle less one; the one shown (0 before any).
+  std::deque<AskedCursor> asked_;
+  CursorHandle shown_ = 0;
+  std::unique_ptr<WaylandPointer> pointer_;
   bool bare_ = false;
   std::unique_ptr<WaylandBuffers> buffers_;
   // The buffers hold everything presented since the first whole frame.
