@@ -14,6 +14,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
+# Installing waits for apt and for another run's install test: a longer bound.
+QUILLOCK_TEST_LIMIT=${QUILLOCK_TEST_LIMIT:-900}
 . "$source_dir/tests/xvfb/xvfb_lib.sh"
 
 build=$(cd "$1" && pwd)

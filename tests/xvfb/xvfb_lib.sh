@@ -18,6 +18,28 @@ if [[ -z ${QUILLOCK_TEST_MARK:-} ]]; then
   export QUILLOCK_TEST_MARK
 fi
 
+# A test that runs out of time says what it was doing: after QUILLOCK_TEST_LIMIT
+# seconds (set below CTest's own limit for each test, 100 where unset) a watchdog
+# ends whatever the test runs at that moment, and the test fails naming it, then
+# ends the rest as any failure does.
+test_limit=${QUILLOCK_TEST_LIMIT:-100}
+test_overrun() {
+  local where=${FUNCNAME[*]:1}
+  trap - USR1
+  where=${where%main}
+  where=${where% }
+  fail "the test ran out of its ${test_limit} s while running: ${BASH_COMMAND}${where:+ (in ${where// / < })}"
+}
+trap test_overrun USR1
+(
+  sleep "$test_limit"
+  kill -USR1 $$
+  for child in $(cat "/proc/$$/task/$$/children" 2>/dev/null); do
+    [[ $child == "$BASHPID" ]] || kill -TERM "$child" 2>/dev/null
+  done
+) &
+test_watchdog=$!
+
 xvfb_pid=
 program_pid=
 xvfb_work=
@@ -42,7 +64,8 @@ xvfb_cleanup() {
 at_test_end=()
 test_end() {
   local status=$? leftover left command
-  trap - EXIT
+  trap - EXIT USR1
+  kill "$test_watchdog" 2>/dev/null || true
   xvfb_cleanup
   for command in "${at_test_end[@]}"; do eval "$command" || true; done
   mapfile -t leftover < <(marked_processes "QUILLOCK_TEST_MARK=$QUILLOCK_TEST_MARK")
@@ -126,8 +149,8 @@ lock_take() {
   eval "exec $fd>\"\$file\""
   flock -w "$seconds" "$fd" && return 0
   eval "exec $fd>&-"
-  holders=$(find /proc/[0-9]*/fd -maxdepth 1 -lname "$file" 2>/dev/null | cut -d/ -f3 | sort -un |
-    while read -r pid; do process_name "$pid"; done | paste -sd ';' -)
+  holders=$(command find /proc/[0-9]*/fd -maxdepth 1 -lname "$file" 2>/dev/null | command cut -d/ -f3 |
+    command sort -un | while read -r pid; do process_name "$pid"; done | command paste -sd ';' -)
   fail "waited ${seconds} s for $what ($file), held by ${holders:-no process found}"
 }
 
