@@ -111,9 +111,14 @@ said="toolkit_window_fixture: the compositor did not let the game end within a s
   fail "SIGTERM with the compositor stopped: status $status, and:"$'\n'"$(cat "$work/err.txt")"
 echo "stopped compositor: SIGTERM ended the fixture in $took ms"
 
-# The compositor goes away: one line, status 1.
+# The compositor goes away: one line, status 1. It goes once the fixture plays (its
+# button answers Enter), not while its window is still being opened.
 program_start env -u DISPLAY "$fixture"
 read -r fx fy < <(weston_find_client 320 200)
+xdotool mousemove $((fx + 4)) $((fy + 4))
+sleep 0.3
+xdotool click 1 key Return
+wait_until 5 "the fixture's button to answer Enter before its compositor goes" grep -q pressed "$work/out.txt"
 kill "${helper_pids[@]}"
 timeout 20 tail --pid="$program_pid" -f /dev/null || fail "the fixture outlived its compositor"
 status=0
