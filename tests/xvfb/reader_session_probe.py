@@ -6,6 +6,9 @@
                    focus event from its focused control
   keys             a keystroke listener, as a screen reader registers it, hears
                    the game's key presses; a digit it consumes takes no stick
+  refocus SECONDS  within that many seconds, the game's frame sends
+                   window:deactivate (another window took the focus), then
+                   window:activate and a focus event (it came back)
   appears SECONDS  the game comes on the bus within that many seconds
   menu             the link's "menu" action: Copy comes focused; Return chooses
                    it (the caller reads the clipboard); the menu opened again,
@@ -153,6 +156,25 @@ def keys():
     print("keys: the consumed 1 took nothing (%r); the next took one" % after)
 
 
+def refocus(seconds):
+    events = Events("window:activate", "window:deactivate", "object:state-changed:focused")
+    print("refocus: listening", flush=True)
+
+    def order():
+        kinds = [(e[0], e[1]) for e in events.seen]
+        try:
+            gone = kinds.index(("window:deactivate", "frame"))
+            back = kinds.index(("window:activate", "frame"), gone)
+            return any(k == ("object:state-changed:focused", "push button") for k in kinds[back:])
+        except ValueError:
+            return False
+
+    if not run_loop_until(order, seconds):
+        fail("the focus going and coming back was not told as window:deactivate, window:activate and a focus "
+             "event; heard %r" % events.seen)
+    print("refocus: deactivated, activated and the focus told again")
+
+
 def appears(seconds):
     start = time.time()
     app = find_game(seconds)
@@ -202,6 +224,8 @@ if part == "launch":
     launch(float(sys.argv[2]))
 elif part == "keys":
     keys()
+elif part == "refocus":
+    refocus(float(sys.argv[2]))
 elif part == "appears":
     appears(float(sys.argv[2]))
 elif part == "menu":

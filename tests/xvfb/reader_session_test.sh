@@ -3,6 +3,8 @@
 # accessibility buses (reader_session_probe.py reads the bus):
 #   - a screen reader already on hears, within 2 s of the start, the frame's
 #     window:activate and the focused control's focus event;
+#   - another window taking the focus and giving it back is told as the frame's
+#     window:deactivate, then window:activate and the focus again;
 #   - a keystroke listener, as a screen reader registers one, hears the game's key
 #     presses, and a digit it takes for itself takes no stick;
 #   - accessibility turned on 3 s after the game started: the game is on the bus
@@ -50,6 +52,17 @@ wait "$probe_pid" || fail "$(cat "$work/launch.txt"); the game said: $(cat "$wor
 cat "$work/launch.txt"
 id=$(window_wait Quillock)
 xdotool windowfocus --sync "$id"
+probe refocus 5 >"$work/refocus.txt" 2>&1 &
+probe_pid=$!
+wait_until 5 "the refocus probe to listen" grep -q listening "$work/refocus.txt"
+helper_start xmessage xmessage -name other -title other "another window"
+other=$(window_wait other)
+xdotool windowfocus --sync "$other"
+sleep 0.5
+xdotool windowfocus --sync "$id"
+wait "$probe_pid" || fail "$(cat "$work/refocus.txt")"
+cat "$work/refocus.txt"
+kill "${helper_pids[-1]}"
 probe keys || fail "the screen reader's keys are not right; the game said: $(cat "$work/err.txt")"
 program_stop "game with a keystroke listener"
 
