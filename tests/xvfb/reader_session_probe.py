@@ -9,6 +9,9 @@
   refocus SECONDS  within that many seconds, the game's frame sends
                    window:deactivate (another window took the focus), then
                    window:activate and a focus event (it came back)
+  stall SECONDS    a keystroke listener that takes that long over every key (a
+                   screen reader that hangs); runs until it is ended
+  status TEXT SECONDS  the game's status says TEXT within that many seconds
   appears SECONDS  the game comes on the bus within that many seconds
   menu             the link's "menu" action: Copy comes focused; Return chooses
                    it (the caller reads the clipboard); the menu opened again,
@@ -175,6 +178,33 @@ def refocus(seconds):
     print("refocus: deactivated, activated and the focus told again")
 
 
+def stall(seconds):
+    def on_key(event):
+        print("stall: heard %r, holding on" % event.event_string, flush=True)
+        time.sleep(seconds)
+        return False
+
+    listener = Atspi.DeviceListener.new(on_key)
+    kinds = (1 << Atspi.EventType.KEY_PRESSED_EVENT) | (1 << Atspi.EventType.KEY_RELEASED_EVENT)
+    sync = Atspi.KeyListenerSyncType.SYNCHRONOUS | Atspi.KeyListenerSyncType.CANCONSUME
+    Atspi.register_keystroke_listener(listener, None, 0, kinds, sync)
+    print("stall: listening", flush=True)
+    GLib.MainLoop().run()
+
+
+def status(text, seconds):
+    app = find_game(5)
+    if app is None:
+        fail("the game is not on the bus")
+    frame = app.get_child_at_index(0)
+    start = time.time()
+    while status_of(frame) != text:
+        if time.time() - start > seconds:
+            fail("the status says %r, not %r, %gs on" % (status_of(frame), text, seconds))
+        time.sleep(0.05)
+    print("status: %r after %.2fs" % (text, time.time() - start))
+
+
 def appears(seconds):
     start = time.time()
     app = find_game(seconds)
@@ -226,6 +256,10 @@ elif part == "keys":
     keys()
 elif part == "refocus":
     refocus(float(sys.argv[2]))
+elif part == "stall":
+    stall(float(sys.argv[2]))
+elif part == "status":
+    status(sys.argv[2], float(sys.argv[3]))
 elif part == "appears":
     appears(float(sys.argv[2]))
 elif part == "menu":

@@ -7,6 +7,8 @@
 #     window:deactivate, then window:activate and the focus again;
 #   - a keystroke listener, as a screen reader registers one, hears the game's key
 #     presses, and a digit it takes for itself takes no stick;
+#   - a keystroke listener that hangs over each key holds the game up a moment
+#     only: the key still takes its stick;
 #   - accessibility turned on 3 s after the game started: the game is on the bus
 #     within 2 s;
 #   - the link's menu by its "menu" action and the keys, at both scales: Copy comes
@@ -65,6 +67,21 @@ cat "$work/refocus.txt"
 kill "${helper_pids[-1]}"
 probe keys || fail "the screen reader's keys are not right; the game said: $(cat "$work/err.txt")"
 program_stop "game with a keystroke listener"
+
+# A screen reader that hangs over every key: the game waits for it a moment only.
+program_start "$program"
+id=$(window_wait Quillock)
+xdotool windowfocus --sync "$id"
+probe status "Level 1. 7 sticks left. Your move." 5 >/dev/null || fail "the game is not on the bus"
+/usr/bin/python3 "$here/reader_session_probe.py" stall 20 >"$work/stall.txt" 2>&1 &
+helper_pids+=($!)
+wait_until 5 "the hanging listener to listen" grep -q listening "$work/stall.txt"
+xdotool key 1
+probe status "You take 1. 6 sticks left. The computer's move." 3 ||
+  fail "a screen reader hanging over a key held the game up; the game said: $(cat "$work/err.txt")"
+grep -q "heard '1'" "$work/stall.txt" || fail "the hanging listener never heard the key: $(cat "$work/stall.txt")"
+program_stop "game with a hanging keystroke listener"
+kill "${helper_pids[-1]}"
 
 # The menu by keys, at both scales; the clipboard is read while the game owns it.
 for scale in 1 2; do
