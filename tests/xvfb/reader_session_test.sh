@@ -7,13 +7,16 @@
 #     window:deactivate, then window:activate and the focus again;
 #   - a keystroke listener, as a screen reader registers one, hears the game's key
 #     presses, and a digit it takes for itself takes no stick;
-#   - a keystroke listener that hangs over each key holds the game up a moment
-#     only: the key still takes its stick;
 #   - accessibility turned on 3 s after the game started: the game is on the bus
 #     within 2 s;
 #   - the link's menu by its "menu" action and the keys, at both scales: Copy comes
 #     focused and lit (the picture is kept as menu-x1.png and menu-x2.png), Return
-#     puts the caption on the clipboard, Escape closes it.
+#     puts the caption on the clipboard, Escape closes it;
+#   - on Wayland (Weston nested in the Xvfb), accessibility turned on 3 s after
+#     the start: the game, sleeping on the compositor's connection and the session
+#     bus, comes on the bus and is announced within 2 s;
+#   - a keystroke listener that hangs over each key holds the game up a moment
+#     only: the key still takes its stick.
 # Usage: reader_session_test.sh PROGRAM WORKDIR MAKER_URL
 set -euo pipefail
 here=$(dirname "$0")
@@ -30,10 +33,17 @@ probe() { /usr/bin/python3 "$here/reader_session_probe.py" "$@"; }
 
 xvfb_start "$work" 2400x1600
 session_start
+# reader_on true|false: a screen reader says it is on, or accessibility is off
+# altogether (the launcher turns IsEnabled on with ScreenReaderEnabled, and leaves
+# it on after).
 reader_on() {
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:"$1" >/dev/null ||
-    fail "the accessibility bus would not take ScreenReaderEnabled=$1"
+  local property
+  for property in ScreenReaderEnabled IsEnabled; do
+    [[ $1 == true && $property == IsEnabled ]] && continue
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+      string:org.a11y.Status string:$property variant:boolean:"$1" >/dev/null ||
+      fail "the accessibility bus would not take $property=$1"
+  done
 }
 
 # Accessibility off at the start, on 3 s later.
@@ -68,7 +78,35 @@ kill "${helper_pids[-1]}"
 probe keys || fail "the screen reader's keys are not right; the game said: $(cat "$work/err.txt")"
 program_stop "game with a keystroke listener"
 
+# The menu by keys, at both scales; the clipboard is read while the game owns it.
+for scale in 1 2; do
+  QUILLOCK_SCALE=$scale program_start "$program"
+  id=$(window_wait Quillock)
+  xdotool windowfocus --sync "$id"
+  WINDOW=$id SHOT="$work/menu-x$scale.png" probe menu || fail "the link's menu by keys at scale $scale: $(cat "$work/err.txt")"
+  copied=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
+  [[ $copied == "$host" ]] || fail "at scale $scale Return on Copy left '$copied' on the clipboard, not '$host'"
+  echo "menu x$scale: the clipboard holds '$copied'"
+  program_stop "game at scale $scale"
+done
+# On Wayland the loop sleeps on the compositor's connection beside the bus.
+reader_on false
+weston_start 1100x800
+# Weston gives its clients the keys while its own window has them.
+xdotool windowfocus --sync "$weston_window"
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start env -u DISPLAY "$program"
+weston_find_client 976 662 >/dev/null
+sleep 3
+/usr/bin/python3 "$here/reader_session_probe.py" launch 2 >"$work/wayland-launch.txt" 2>&1 &
+probe_pid=$!
+sleep 0.5 # the listener is registered
+reader_on true
+wait "$probe_pid" || fail "on Wayland: $(cat "$work/wayland-launch.txt"); the game said: $(cat "$work/err.txt")"
+echo "on Wayland, $(cat "$work/wayland-launch.txt")"
+program_stop "game on Wayland that met its screen reader late"
 # A screen reader that hangs over every key: the game waits for it a moment only.
+# Last: the bus's registry waits for the hanging listener too, and for that time
+# no program that comes on the bus hears of its listeners.
 program_start "$program"
 id=$(window_wait Quillock)
 xdotool windowfocus --sync "$id"
@@ -82,16 +120,4 @@ probe status "You take 1. 6 sticks left. The computer's move." 3 ||
 grep -q "heard '1'" "$work/stall.txt" || fail "the hanging listener never heard the key: $(cat "$work/stall.txt")"
 program_stop "game with a hanging keystroke listener"
 kill "${helper_pids[-1]}"
-
-# The menu by keys, at both scales; the clipboard is read while the game owns it.
-for scale in 1 2; do
-  QUILLOCK_SCALE=$scale program_start "$program"
-  id=$(window_wait Quillock)
-  xdotool windowfocus --sync "$id"
-  WINDOW=$id SHOT="$work/menu-x$scale.png" probe menu || fail "the link's menu by keys at scale $scale: $(cat "$work/err.txt")"
-  copied=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
-  [[ $copied == "$host" ]] || fail "at scale $scale Return on Copy left '$copied' on the clipboard, not '$host'"
-  echo "menu x$scale: the clipboard holds '$copied'"
-  program_stop "game at scale $scale"
-done
 echo "reader session test passed"
