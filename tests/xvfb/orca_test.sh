@@ -31,16 +31,19 @@ for key in Tab KP_Enter Insert+KP_Enter KP_Subtract KP_Subtract Right 1; do
 done
 sleep 3 # the computer's pause
 program_stop "game with Orca"
-orca_stop
-
-said=$(orca_said)
-echo "orca said: $(tr '\n' '|' <<<"$said")"
 # In order: the window as it opens; Tab; Where Am I, which says the focused
 # button again; the title; flat review in and out; the arrow; the take; the answer.
 lines=("Quillock frame." "New Game push button." "Level 1. 7 sticks left. Your move."
   "Take 1 stick push button." "Take 1 stick push button." "Quillock" "Entering flat review."
   "Take 2 sticks push button." "You take 1. 6 sticks left. The computer's move."
   "The computer takes 1. 5 sticks left. Your move.")
+# Spoken first, from speech-dispatcher's log as it goes: where speech hangs, Orca
+# may hang with it and never write out its own log.
+speech_check "Screen reader on." "${lines[@]}"
+orca_stop
+
+said=$(orca_said)
+echo "orca said: $(tr '\n' '|' <<<"$said")"
 mapfile -t spoken <<<"$said"
 at=0
 for line in "${lines[@]}"; do
@@ -51,6 +54,5 @@ done
 # Orca's own keys never reached the game: the digit took the only stick.
 [[ $(grep -cF "You take" <<<"$said") -eq 1 ]] ||
   fail "a key of Orca's took sticks in the game; Orca said: $(tr '\n' '|' <<<"$said")"
-speech_check "Screen reader on." "${lines[@]}"
 echo "speech made: $(speech_made | tr '\t\n' ' |')"
 echo "orca test passed"

@@ -115,6 +115,15 @@ speech_heard() {
   return 1
 }
 
+# speech_trouble: what speech-dispatcher's log says went wrong with the sound, if
+# anything, after a colon.
+speech_trouble() {
+  local trouble
+  trouble=$(grep -iE 'audio failed|can.t use|output_module_is_speaking error|error' "$speech_log" 2>/dev/null |
+    grep -v 'output module over socket' | sed 's/^\[[^]]*\] speechd: *//' | sort -u | head -n 3 | paste -sd ';' -)
+  [[ -z $trouble ]] || echo ": $trouble"
+}
+
 # speech_check LINE...: each LINE was given to espeak-ng and sound came back for it;
 # fails naming the first that was not, and what was said instead.
 speech_check() {
@@ -133,7 +142,7 @@ speech_check() {
     done <<<"$made"
     case $found in
       spoken) ;;
-      given) fail "speech-dispatcher was given \"$line\" but no sound came back from espeak-ng for it (see $speech_log)$(speech_log_tail)" ;;
+      given) fail "speech-dispatcher was given \"$line\" but no sound came back from espeak-ng for it$(speech_trouble) (see $speech_log)" ;;
       *) fail "speech-dispatcher was never given \"$line\" to speak; it was given: $(cut -f2 <<<"$made" | tr '\n' '|') (see $speech_log)" ;;
     esac
   done
