@@ -352,6 +352,8 @@ class SdlPlatform : public Platform {
     } else if (request.Centered) {
       x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
     }
+    const std::string cannot = driver_->CannotOpen(request.ClientWidth, request.ClientHeight);
+    if (!cannot.empty()) throw std::runtime_error("cannot open a window: " + cannot);
     Uint32 flags = SDL_WINDOW_HIDDEN;
     // A fixed window: most window managers then offer no maximise box either.
     if (request.Resizable) flags |= SDL_WINDOW_RESIZABLE;

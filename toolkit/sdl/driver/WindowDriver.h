@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "toolkit/Graphics.h"
@@ -43,6 +44,14 @@ class WindowDriver {
   // the same way on either (the pointer's size).
   virtual bool OnWayland() const = 0;
 
+  // Why this desktop cannot give a window of that size (the layout's units) what
+  // it needs, asked before SDL tries (a resource limit it would die of); empty
+  // when it can.
+  virtual std::string CannotOpen(int width, int height) const {
+    (void)width;
+    (void)height;
+    return {};
+  }
   // The flags SDL_CreateWindow needs for this desktop, asked just before it; and
   // once it returned (made or not).
   virtual uint32_t CreateFlags() = 0;

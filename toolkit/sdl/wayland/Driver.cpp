@@ -74,6 +74,9 @@ class WaylandDriver : public WindowDriver, public PointerImages {
   // window's scale.
   int UnitsPerLayoutUnit() const override { return 1; }
   bool OnWayland() const override { return true; }
+  std::string CannotOpen(int width, int height) const override {
+    return SharedMemoryPastFileLimit(width, height, scale_);
+  }
 
   // A bare surface for our own buffers, where SDL makes one.
   uint32_t CreateFlags() override {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -12,10 +13,24 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "toolkit/sdl/wayland/BufferRing.h"
 
 namespace {
+
+// The system's words for an error, and for one a resource limit makes, the limit
+// by name and size ("Too many open files (ulimit -n: 8)").
+std::string ErrorWithLimit(int error) {
+  std::string said = std::strerror(error);
+  rlimit limit{};
+  if ((error == EMFILE && getrlimit(RLIMIT_NOFILE, &limit) == 0) ||
+      (error == ENOMEM && getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)) {
+    said += error == EMFILE ? " (ulimit -n: " + std::to_string(limit.rlim_cur) + ")"
+                            : " (ulimit -v: " + std::to_string(limit.rlim_cur / 1024) + " KB)";
+  }
+  return said;
+}
 
 // How long a frame waits for the compositor to release a buffer (it does once it
 // has taken the next one, within a frame of its output) before it is composed
@@ -57,7 +72,11 @@ class ShmBuffers : public WaylandBuffers {
     registry_ = wl_display_get_registry(wrapper_);
     wl_registry_add_listener(registry_, &kRegistryListener, this);
     if (wl_display_roundtrip_queue(display_, queue_) < 0 || shm_ == nullptr) {
-      error = "the compositor offers no shared memory (wl_shm)";
+      // A connection that failed on our side (too many open files to pass the
+      // compositor one more) is no fault of the compositor's.
+      const int failed = wl_display_get_error(display_);
+      error = failed != 0 ? "the connection to the compositor failed: " + ErrorWithLimit(failed)
+                          : "the compositor offers no shared memory (wl_shm)";
       return false;
     }
     // Buffer scale came with version 3 of the surface, damage in buffer pixels with 4.
@@ -127,7 +146,7 @@ class ShmBuffers : public WaylandBuffers {
     const size_t bytes = static_cast<size_t>(stride) * height_;
     const int fd = memfd_create("quillock-buffer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
-      error = std::string("no shared memory for the frame: ") + std::strerror(errno);
+      error = "no shared memory for the frame: " + ErrorWithLimit(errno);
       if (fd >= 0) close(fd);
       return false;
     }
@@ -135,7 +154,7 @@ class ShmBuffers : public WaylandBuffers {
     fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
     void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (pixels == MAP_FAILED) {
-      error = std::string("no shared memory for the frame: ") + std::strerror(errno);
+      error = "no shared memory for the frame: " + ErrorWithLimit(errno);
       close(fd);
       return false;
     }
@@ -285,6 +304,20 @@ bool PrepareBareSurface() {
 }
 
 void BareSurfaceDone() { SDL_Vulkan_UnloadLibrary(); }
+
+std::string SharedMemoryPastFileLimit(int width, int height, int scale) {
+  rlimit fileSize{};
+  if (getrlimit(RLIMIT_FSIZE, &fileSize) != 0 || fileSize.rlim_cur == RLIM_INFINITY) return {};
+  // The title bar's library draws the bar and the shadow round the window in one
+  // buffer: 24 pixels of shadow on each side and a bar 24 high. Ours is the window.
+  const uint64_t pixel = 4ull * static_cast<uint64_t>(scale) * static_cast<uint64_t>(scale);
+  const uint64_t ours = pixel * static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  const uint64_t bar = pixel * static_cast<uint64_t>(width + 48) * static_cast<uint64_t>(height + 72);
+  const uint64_t largest = std::max(ours, bar);
+  if (largest <= fileSize.rlim_cur) return {};
+  return "its shared memory takes files of up to " + std::to_string(largest / 1024) +
+         " KB, past the limit of a file's size (ulimit -f: " + std::to_string(fileSize.rlim_cur / 1024) + " KB)";
+}
 
 std::unique_ptr<WaylandBuffers> WaylandBuffers::Create(SDL_Window* window, int width, int height, int scale,
                                                        std::string& error) {

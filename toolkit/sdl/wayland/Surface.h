@@ -27,6 +27,12 @@
 bool PrepareBareSurface();
 void BareSurfaceDone();
 
+// Why a window of that size (the layout's units) at that scale cannot have its
+// shared memory, which is a file: the window's buffers and its title bar's, sized
+// past the limit of a file's size (ulimit -f), would end the program with SIGXFSZ.
+// Empty when they fit.
+std::string SharedMemoryPastFileLimit(int width, int height, int scale);
+
 class WaylandBuffers {
  public:
   // For a shown Wayland window whose frame is width x height device pixels,
