@@ -75,6 +75,27 @@ program_pid=
 [[ $status -eq 0 ]] || fail "the game exited with $status after the close box: $(cat "$work/err.txt")"
 [[ ! -s "$work/err.txt" ]] || fail "the game wrote to stderr: $(cat "$work/err.txt")"
 
+# Under a resource limit the start cannot live with, one line names the limit: the
+# shared memory of the window and its title bar sized past a file's limit would end
+# the game by SIGXFSZ; too few open files fail the compositor's connection.
+limits=("-f 100" "-n 8")
+# In the sanitizer build, UBSan's check of an object's type opens a pipe of its own,
+# which too few open files deny: the open files' limit is left out there.
+if [[ $(nm -D "$program" 2>/dev/null) == *__ubsan_handle_dynamic_type_cache_miss* ]]; then
+  limits=("-f 100")
+  echo "ulimit -n: skipped in the sanitizer build (UBSan's type check needs a pipe the limit denies)"
+fi
+for limit in "${limits[@]}"; do
+  status=0
+  (
+    ulimit $limit
+    ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} exec timeout 20 env -u DISPLAY "$program"
+  ) >"$work/out.txt" 2>"$work/err.txt" || status=$?
+  [[ $status -eq 1 && $(wc -l <"$work/err.txt") -eq 1 ]] && grep -qF "(ulimit ${limit% *}: ${limit#* }" "$work/err.txt" ||
+    fail "under ulimit $limit the game exited with $status and said:"$'\n'"$(cat "$work/err.txt")"
+  echo "ulimit $limit: $(cat "$work/err.txt")"
+done
+
 # Keys: the fixture's "Press me" has the focus; Enter presses it.
 program_start env -u DISPLAY "$fixture"
 read -r fx fy < <(weston_find_client 320 200)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>  // program_invocation_short_name
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,7 +80,32 @@ void OnEndSignal(int signal) {
   if (sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN) sdl.sa_handler(signal);
 }
 
+// The Wayland library's messages held while the window opens.
+bool holdingWayland = false;
+std::string heldWayland;
+
+void OnWaylandMessage(const char* format, va_list args) {
+  char line[1024];
+  std::vsnprintf(line, sizeof line, format, args);
+  if (holdingWayland)
+    heldWayland += line;
+  else
+    std::fputs(line, stderr);
+}
+
 }  // namespace
+
+void HoldWaylandMessages() {
+  holdingWayland = true;
+  wl_log_set_handler_client(OnWaylandMessage);
+}
+
+void ReleaseWaylandMessages() {
+  if (!holdingWayland) return;
+  holdingWayland = false;
+  std::fputs(heldWayland.c_str(), stderr);
+  heldWayland.clear();
+}
 
 void EndWithinASecondOfASignal() {
   if (stalledLength != 0) return;

@@ -37,5 +37,11 @@ int WaylandSocket(wl_display* display);
 // SDL's quit, and if the compositor holds that end up (a stopped compositor keeps
 // SDL in a round trip no signal breaks), one line and status 1 a second later.
 void EndWithinASecondOfASignal();
+// While the window is being opened, what the Wayland library says on stderr is held
+// (a start that fails says why in one line of its own: "error marshalling
+// arguments ... Too many open files" is what its one line names); once the window is
+// open, what was held is said, and the library speaks as before.
+void HoldWaylandMessages();
+void ReleaseWaylandMessages();
 // Says that the display is gone and ends the process at once, status 1.
 [[noreturn]] void DieOfLostDisplay();

@@ -171,6 +171,7 @@ class SdlPlatform : public Platform {
     TagLaunch(window_);
     // Where the driver shows the window as it opens (Wayland), the launch is over.
     if (Shown()) CompleteLaunch(window_);
+    ReleaseWaylandMessages();
   }
 
   bool HoldsFrameUnshown() const override { return driver_->HoldsFrameUnshown(); }

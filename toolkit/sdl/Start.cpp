@@ -189,6 +189,7 @@ bool StartVideo(const std::vector<std::string>& drivers, const std::string& aske
                  SessionBus().Trouble.c_str());
   }
   const NoSessionBusLaunch noBusLaunch;
+  HoldWaylandMessages();
   CatchX11Errors();
   for (const std::string& name : drivers) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
