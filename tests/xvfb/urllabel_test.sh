@@ -133,4 +133,22 @@ if [[ "$no_fonts" == --no-fonts ]]; then
 else
   [[ ! -s "$work/err.txt" ]] || fail "the program wrote to stderr: $(cat "$work/err.txt")"
 fi
+# No opener on the path: a click says in one line that the address was not opened.
+if [[ "$no_fonts" != --no-fonts ]]; then
+  mkdir -p "$work/no-opener"
+  PATH="$work/no-opener" program_start "$program"
+  id=$(window_wait Quillock)
+  read -r x y < <(window_origin "$id")
+  xdotool mousemove $((x + label_x)) $((y + label_y))
+  sleep 0.2
+  xdotool click 1
+  for _ in $(seq 30); do
+    [[ -s "$work/err.txt" ]] && break
+    sleep 0.1
+  done
+  program_stop program
+  said="quillock: $url was not opened: the desktop's opener could not be started (xdg-open: No such file or directory)"
+  [[ "$(cat "$work/err.txt")" == "$said" ]] || fail "a click with no opener was told as:"$'\n'"$(cat "$work/err.txt")"
+  echo "no opener: $(cat "$work/err.txt")"
+fi
 echo "link label test passed${no_fonts:+ ($no_fonts)}: copied and kept '$copied', opened '$url'"

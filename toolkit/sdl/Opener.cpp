@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -20,12 +22,17 @@ std::vector<pid_t>& Openers() {
 
 }  // namespace
 
-bool StartOpener(const std::string& text) {
+bool StartOpener(const std::string& text, std::string& why) {
+  std::string program = "xdg-open";
   posix_spawn_file_actions_t files;
   posix_spawnattr_t attributes;
-  if (posix_spawn_file_actions_init(&files) != 0) return false;
-  if (posix_spawnattr_init(&attributes) != 0) {
+  if (const int failed = posix_spawn_file_actions_init(&files); failed != 0) {
+    why = program + ": " + std::strerror(failed);
+    return false;
+  }
+  if (const int failed = posix_spawnattr_init(&attributes); failed != 0) {
     posix_spawn_file_actions_destroy(&files);
+    why = program + ": " + std::strerror(failed);
     return false;
   }
   // Only standard input, output and error go to the opener (and the browser it starts).
@@ -40,13 +47,15 @@ bool StartOpener(const std::string& text) {
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 
-  std::string program = "xdg-open";
   std::vector<char*> argv{program.data(), const_cast<char*>(text.c_str()), nullptr};
   pid_t pid = 0;
   const int failed = posix_spawnp(&pid, program.c_str(), &files, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
-  if (failed != 0) return false;
+  if (failed != 0) {
+    why = program + ": " + std::strerror(failed);
+    return false;
+  }
   Openers().push_back(pid);
   return true;
 }

@@ -248,7 +248,11 @@ class SdlPlatform : public Platform {
   // The desktop's opener gets the text as its one argument, with no shell in between.
   void OpenAddress(const std::string& text) override {
     ReapOpeners();
-    StartOpener(text);
+    // A click that opens nothing says so, once for each click.
+    std::string why;
+    if (!StartOpener(text, why))
+      std::fprintf(stderr, "%s: %s was not opened: the desktop's opener could not be started (%s)\n",
+                   program_invocation_short_name, text.c_str(), why.c_str());
   }
 
   void Randomize() override {
