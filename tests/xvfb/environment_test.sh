@@ -61,6 +61,14 @@ program_stop program
 [[ ! -s "$work/x11/err.txt" ]] || fail "with SDL_VIDEODRIVER=wayland,x11 and no XDG_RUNTIME_DIR: $(cat "$work/x11/err.txt")"
 echo "SDL_VIDEODRIVER=wayland,x11 without XDG_RUNTIME_DIR: the window opened on X11"
 
+# A visual the X server does not have: SDL gives no reason of its own.
+status=0
+SDL_VIDEO_X11_WINDOW_VISUALID=0xffffff timeout 20 "$program" </dev/null >/dev/null 2>"$work/x11/err.txt" || status=$?
+said="quillock: cannot open a window: the X server has no visual SDL_VIDEO_X11_WINDOW_VISUALID=0xffffff names"
+[[ $status -eq 1 && "$(cat "$work/x11/err.txt")" == "$said" ]] ||
+  fail "with SDL_VIDEO_X11_WINDOW_VISUALID=0xffffff: status $status and"$'\n'"$(cat "$work/x11/err.txt")"
+echo "SDL_VIDEO_X11_WINDOW_VISUALID=0xffffff: $(cat "$work/x11/err.txt")"
+
 # Another program destroys the game's window.
 program_start "$program"
 id=$(window_wait Quillock)

@@ -340,6 +340,18 @@ class SdlPlatform : public Platform {
     missingFaces_.clear();
   }
 
+  // SDL's reason for a window it did not make; SDL 2.26 gives none when the X
+  // server has no visual of the id SDL_VIDEO_X11_WINDOW_VISUALID names.
+  static std::string WhyNoWindow() {
+    std::string reason = SDL_GetError();
+    if (!reason.empty()) return reason;
+    const char* visual = SDL_getenv("SDL_VIDEO_X11_WINDOW_VISUALID");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (visual != nullptr && *visual != '\0' && driver != nullptr && std::string(driver) == "x11")
+      return std::string("the X server has no visual SDL_VIDEO_X11_WINDOW_VISUALID=") + visual + " names";
+    return "SDL gave no reason";
+  }
+
   // SDL's window for the request, hidden until it stands in its place, at the
   // size the desktop counts in (the layout's size at the driver's units).
   SDL_Window* CreateWindow(const WindowSpec& request, const SDL_Rect& screen) {
@@ -363,9 +375,10 @@ class SdlPlatform : public Platform {
     // A fixed window: most window managers then offer no maximise box either.
     if (request.Resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= driver_->CreateFlags();
+    SDL_ClearError();
     SDL_Window* window = SDL_CreateWindow(request.Caption.c_str(), x, y, width, height, flags);
     driver_->Created();
-    if (window == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    if (window == nullptr) throw std::runtime_error("cannot open a window: " + WhyNoWindow());
     return window;
   }
 
