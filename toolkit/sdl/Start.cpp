@@ -239,7 +239,7 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
   if (onWayland) EndWithinASecondOfASignal();
   const ScaleChoice scale = WindowScaleChoice(onWayland);
   try {
-    return MakeSdlWindowPlatform(onWayland ? MakeWaylandDriver(scale.Scale) : MakeX11Driver(scale));
+    return MakeSdlWindowPlatform(onWayland ? MakeWaylandDriver(scale) : MakeX11Driver(scale));
   } catch (const std::exception& ex) {
     SDL_Quit();
     error = ex.what();

@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -43,7 +44,7 @@ CursorImage ForPointerSize(const CursorImage& made, int madeFor, int size) {
 
 class WaylandDriver : public WindowDriver, public PointerImages {
  public:
-  explicit WaylandDriver(int scale) : scale_(scale) {}
+  explicit WaylandDriver(ScaleChoice scale) : scale_(scale.Scale), follows_(!scale.Forced) {}
 
   PointerImages* Pointer() override { return this; }
 
@@ -79,9 +80,12 @@ class WaylandDriver : public WindowDriver, public PointerImages {
   }
 
   // A bare surface for our own buffers, where SDL makes one.
+  // The window follows its outputs' scale unless the user chose one: SDL then
+  // keeps, from the outputs' enter and leave, the largest scale of those the
+  // window is on, and tells a new one as a new size in pixels.
   uint32_t CreateFlags() override {
     bare_ = PrepareBareSurface();
-    return bare_ ? SDL_WINDOW_VULKAN : 0;
+    return (bare_ ? SDL_WINDOW_VULKAN : 0) | (follows_ ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
   }
   void Created() override {
     if (bare_) BareSurfaceDone();
@@ -93,6 +97,9 @@ class WaylandDriver : public WindowDriver, public PointerImages {
   // first state before that frame goes out. (SDL's window surface is never asked
   // for here: SDL would start a GL renderer to make it.)
   void Open(SDL_Window* window, const WindowSpec& request, const SDL_Rect&) override {
+    window_ = window;
+    width_ = request.ClientWidth;
+    height_ = request.ClientHeight;
     SDL_ShowWindow(window);
     std::string reason;
     buffers_ =
@@ -115,7 +122,9 @@ class WaylandDriver : public WindowDriver, public PointerImages {
 
   void Close() override {
     pointer_.reset();
+    retired_.reset();
     buffers_.reset();
+    window_ = nullptr;
   }
 
   bool HoldsFrameUnshown() const override { return false; }
@@ -134,6 +143,8 @@ class WaylandDriver : public WindowDriver, public PointerImages {
     for (const TRect& r : rects) shown.push_back(TRect{r.Left * k, r.Top * k, r.Right * k, r.Bottom * k});
     buffers_->Present(frame, shown);
     holdsFrame_ = buffers_->HoldsFrame();
+    // The buffers of the scale before go once the new ones show a whole frame.
+    if (holdsFrame_) retired_.reset();
   }
 
   void Flush() override {
@@ -147,8 +158,15 @@ class WaylandDriver : public WindowDriver, public PointerImages {
   // The title bar is ours to draw on Wayland (libdecor), and a new state of it
   // (focus, first configure) shows only with our next commit: the last frame is
   // committed again.
+  // A new scale (SDL has set it on the surface for the next commit) is taken
+  // before anything is committed again: new buffers, whose first frame is whole.
   void Noticed(const SDL_WindowEvent& event) override {
-    if (buffers_ && event.event != SDL_WINDOWEVENT_CLOSE && event.event != SDL_WINDOWEVENT_ENTER &&
+    if (!buffers_) return;
+    if (const int now = ScaleNow(); now != scale_) {
+      Rescale(now);
+      return;
+    }
+    if (event.event != SDL_WINDOWEVENT_CLOSE && event.event != SDL_WINDOWEVENT_ENTER &&
         event.event != SDL_WINDOWEVENT_LEAVE)
       buffers_->Commit();
   }
@@ -158,6 +176,34 @@ class WaylandDriver : public WindowDriver, public PointerImages {
   void Forget() override { holdsFrame_ = false; }
 
  private:
+  // The scale SDL's window is at now: its size in pixels against its size.
+  int ScaleNow() const {
+    if (!follows_ || window_ == nullptr) return scale_;
+    int w = 0;
+    int h = 0;
+    int pw = 0;
+    int ph = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+    if (w <= 0 || pw <= 0) return scale_;
+    return std::clamp((pw + w / 2) / w, 1, 2);
+  }
+
+  // Buffers at the new scale, the frame to be composed whole in them (the
+  // platform's next Expose), and the pointer's images made again for it. The old
+  // buffers stay on the surface until then.
+  void Rescale(int scale) {
+    std::string reason;
+    std::unique_ptr<WaylandBuffers> fresh =
+        WaylandBuffers::Create(window_, width_ * scale, height_ * scale, scale, reason);
+    if (!fresh) return;
+    retired_ = std::move(buffers_);
+    buffers_ = std::move(fresh);
+    scale_ = buffers_->Scale();
+    holdsFrame_ = false;
+    Refit();
+  }
+
   // The pictures made again for the pointer size now, and the pointer told.
   void Refit() {
     const int size = PointerSize();
@@ -172,6 +218,11 @@ class WaylandDriver : public WindowDriver, public PointerImages {
   }
 
   int scale_;
+  const bool follows_;
+  SDL_Window* window_ = nullptr;
+  int width_ = 0;  // the window's size in the compositor's units
+  int height_ = 0;
+  std::unique_ptr<WaylandBuffers> retired_;
   // The cursors asked for, by handle less one; the one shown (0 before any).
   std::deque<AskedCursor> asked_;
   CursorHandle shown_ = 0;
@@ -184,4 +235,4 @@ class WaylandDriver : public WindowDriver, public PointerImages {
 
 }  // namespace
 
-std::unique_ptr<WindowDriver> MakeWaylandDriver(int scale) { return std::make_unique<WaylandDriver>(scale); }
+std::unique_ptr<WindowDriver> MakeWaylandDriver(ScaleChoice scale) { return std::make_unique<WaylandDriver>(scale); }
