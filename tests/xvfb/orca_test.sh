@@ -3,7 +3,7 @@
 # test's own session and accessibility buses, with speech-dispatcher making the
 # sound (to libao's null device), runs before the game starts and speaks the
 # window, its focused button and the status as it opens; then hears Tab, its own
-# Where Am I (KP_Enter), title (Insert+KP_Enter) and flat review (KP_Subtract)
+# Where Am I (KP_Enter), title (Insert+KP_Enter) and flat review (KP_Subtract, KP_Up)
 # keys, which take no stick, an arrow and the digit 1. Each line is checked twice:
 # Orca's debug log says it spoke it, and speech-dispatcher's log shows espeak-ng
 # was given it and sound came back.
@@ -25,14 +25,15 @@ program_start "$program"
 id=$(window_wait Quillock)
 xdotool windowfocus --sync "$id"
 sleep 1
-for key in Tab KP_Enter Insert+KP_Enter KP_Subtract KP_Subtract Right 1; do
+for key in Tab KP_Enter Insert+KP_Enter KP_Subtract KP_Up KP_Subtract Right 1; do
   xdotool key "$key"
   sleep 1
 done
 sleep 3 # the computer's pause
 program_stop "game with Orca"
 # In order: the window as it opens; Tab; Where Am I, which says the focused
-# button again; the title; flat review in and out; the arrow; the take; the answer.
+# button again; the title; flat review in, a line up in it (which moves no focus of
+# the game's) and out; the arrow; the take; the answer.
 lines=("Quillock frame." "New Game push button." "Level 1. 7 sticks left. Your move."
   "Take 1 stick push button." "Take 1 stick push button." "Quillock" "Entering flat review."
   "Take 2 sticks push button." "You take 1. 6 sticks left. The computer's move."

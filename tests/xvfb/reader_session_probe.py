@@ -175,6 +175,9 @@ def refocus(seconds):
     if not run_loop_until(order, seconds):
         fail("the focus going and coming back was not told as window:deactivate, window:activate and a focus "
              "event; heard %r" % events.seen)
+    frame = find_game(1).get_child_at_index(0)
+    if "active" not in states(frame):
+        fail("the frame has the focus back but is not active: %r" % states(frame))
     print("refocus: deactivated, activated and the focus told again")
 
 
