@@ -306,9 +306,10 @@ class Adapter : public AccessibilityAdapter, public AccessibleListener {
   }
 
  private:
-  // How long the bridge lets a key wait for the screen reader is half a second:
-  // a key that took nearly that was not answered.
-  static constexpr gint64 kUnansweredUs = 450 * 1000;
+  // The bridge lets a key wait half a second for the screen reader, and then gives
+  // it to the game: a key that took that long was not answered. A reader that is
+  // only slow (a busy machine) answers sooner and is asked as ever.
+  static constexpr gint64 kUnansweredUs = 495 * 1000;
   static constexpr gint64 kDeafUs = 5 * 1000 * 1000;
 
   // Whether the bridge listens to our signals now.
