@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -38,6 +39,10 @@ const Size kPictures[] = {
     {"Image34", 240, 70},
 };
 
+// Pictures that are one colour along each row, packed as one column (the
+// control stretches them to its size).
+const std::set<std::string> kColumns = {"imgbak1", "Imagebaklinje"};
+
 const Resource& Res() { return Resource::Program(); }
 
 TBitmap Bitmap(const std::string& name) {
@@ -65,13 +70,14 @@ TEST(Pictures, EveryPictureHasItsSize) {
   for (const Size& s : kPictures) {
     SCOPED_TRACE(s.Name);
     ASSERT_NE(Res().Find(ResourceKind::Bitmap, s.Name), nullptr);
+    const bool column = kColumns.count(s.Name) != 0;
     TBitmap b = Bitmap(s.Name);
-    EXPECT_EQ(b.Width(), s.Width);
+    EXPECT_EQ(b.Width(), column ? 1 : s.Width);
     EXPECT_EQ(b.Height(), s.Height);
     // Beside it, the same picture drawn at twice its size.
     const TBitmap* twice = Res().Picture(s.Name)->Twice();
     ASSERT_NE(twice, nullptr);
-    EXPECT_EQ(twice->Width(), 2 * s.Width);
+    EXPECT_EQ(twice->Width(), column ? 1 : 2 * s.Width);
     EXPECT_EQ(twice->Height(), 2 * s.Height);
   }
 }
@@ -159,7 +165,9 @@ TEST(Backgrounds, EndRowsHaveTheirColours) {
 TEST(Backgrounds, BoardBackdropIsOneColourARowWithSlateEnds) {
   TBitmap strip = Bitmap("Imagebaklinje");
   ASSERT_EQ(strip.Height(), 570);
-  ExpectEnds(strip, {0, 11}, MakePixel(123, 133, 165), MakePixel(221, 224, 232));
+  // Packed as one column (the board stretches it).
+  ASSERT_EQ(strip.Width(), 1);
+  ExpectEnds(strip, {0}, MakePixel(123, 133, 165), MakePixel(221, 224, 232));
   for (int y = 0; y < strip.Height(); ++y)
     for (int x = 1; x < strip.Width(); ++x) ASSERT_EQ(strip.At(x, y), strip.At(0, y)) << "row " << y;
   // A faint darker line at about two thirds of the height: somewhere there a row

@@ -235,6 +235,29 @@ TEST_F(GameTest, LooksOfTheControls) {
     EXPECT_EQ(timer->Interval(), interval) << timer->Name;
 }
 
+// A picture that is one colour along each row is packed as one column: every
+// image that shows one stretches it over its whole size, where drawn at its own
+// size it would be a line.
+void ExpectColumnsStretched(const TWinControl& parent, int& columns) {
+  for (const TControl* c : parent.Controls()) {
+    if (const auto* image = dynamic_cast<const TImage*>(c)) {
+      const TBitmap* b = image->Picture().Bitmap();
+      if (b != nullptr && b->Width() == 1 && image->Width() > 1) {
+        ++columns;
+        EXPECT_TRUE(image->Stretch()) << image->Name << " shows a column picture unstretched";
+      }
+    }
+    if (const auto* inner = dynamic_cast<const TWinControl*>(c)) ExpectColumnsStretched(*inner, columns);
+  }
+}
+
+TEST_F(GameTest, ColumnPicturesAreShownStretched) {
+  int columns = 0;
+  ExpectColumnsStretched(Form(), columns);
+  // The board's backdrop and the four sky bands.
+  EXPECT_EQ(columns, 5);
+}
+
 TEST_F(GameTest, TabOrderRunsThroughThePushButtonsFromNewGame) {
   std::vector<std::string> order;
   for (TWinControl* c : Form().TabStops()) order.push_back(c->Name);

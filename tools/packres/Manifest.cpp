@@ -55,6 +55,8 @@ std::vector<PictureSpec> ReadManifest(const fs::path& file, const fs::path& asse
         s.AlarmStyle = true;
       } else if (key == "mirror") {
         s.Mirror = true;
+      } else if (key == "column") {
+        s.Column = true;
       } else if (key == "cut") {
         if (i + 2 >= tok.size()) bad("cut=<source> <x> <y>");
         s.CutFrom = value;

@@ -26,6 +26,9 @@ struct PictureSpec {
   std::vector<Layer> Layers;
   bool AlarmStyle = false;
   bool Mirror = false;
+  // Every row is one colour: packed as one column, which the program stretches to
+  // the same pixels as the whole picture.
+  bool Column = false;
   std::string CutFrom;
   int CutX = 0, CutY = 0;
   std::string Special;

@@ -102,12 +102,26 @@ int Run(int argc, char** argv) {
   }
   if (out.empty()) return 0;
 
+  // A picture that is one colour along each row goes into the pack as its first
+  // column; the build stops where a row is not.
+  auto packable = [](const PictureSpec& s, TBitmap b) {
+    if (!s.Column) return b;
+    if (b.Soft() != nullptr) Fail(s.Name + ": a column picture has no soft edge");
+    TBitmap column(1, b.Height());
+    for (int y = 0; y < b.Height(); ++y) {
+      for (int x = 1; x < b.Width(); ++x)
+        if (b.At(x, y) != b.At(0, y))
+          Fail(s.Name + ": row " + std::to_string(y) + " is not one colour, so it is no column picture");
+      column.Set(0, y, b.At(0, y));
+    }
+    return column;
+  };
   Resource res;
   for (const fs::path& layout : layouts) res.Add(ResourceKind::Layout, layout.stem().string(), ReadFile(layout));
-  for (const PictureSpec& s : renderer.Specs()) res.AddBitmap(s.Name, renderer.Packed(s.Name));
+  for (const PictureSpec& s : renderer.Specs()) res.AddBitmap(s.Name, packable(s, renderer.Packed(s.Name)));
   // The same pictures at twice their size, drawn again from their sources.
   Renderer twice(renderer.Specs(), 2);
-  for (const PictureSpec& s : twice.Specs()) res.AddBitmap(s.Name + kTwiceSuffix, twice.Packed(s.Name));
+  for (const PictureSpec& s : twice.Specs()) res.AddBitmap(s.Name + kTwiceSuffix, packable(s, twice.Packed(s.Name)));
   res.Add(ResourceKind::Icon, "MAINICON", MakeIcon(assets / "icon.txt"));
   res.Add(ResourceKind::Cursor, "HAND", MakeCursor(assets / "hand.txt"));
   WriteFile(out, res.Serialize());
