@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/ScalePolicy.h"
@@ -98,53 +99,58 @@ void SetWindowHints() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 }
 
-// The desktops to try, in order: those SDL_VIDEODRIVER (asked) names, else those
-// the environment offers. Empty, with the reason in error, when none can be.
-//
-// Left to itself SDL falls back to an invisible off-screen "display" and lets the
-// Wayland library complain on stderr; a desktop game wants a desktop. An explicit
+// Whether the Wayland socket can be found: one named relatively (or wayland-0, by
+// default) is looked for in XDG_RUNTIME_DIR; without it the Wayland library can
+// only complain on stderr.
+bool WaylandReachable(const std::string& waylandName) {
+  return (!waylandName.empty() && waylandName[0] == '/') || !Trimmed(SDL_getenv("XDG_RUNTIME_DIR")).empty();
+}
+
+// The desktops SDL_VIDEODRIVER (asked) names (drivers, trimmed and in lower
+// case), those that can be reached. Left to
+// itself SDL falls back to an invisible off-screen "display" and lets the Wayland
+// library complain on stderr; a desktop game wants a desktop. An explicit
 // SDL_VIDEODRIVER is honoured where it names desktops only: SDL's other drivers
-// (dummy, offscreen, evdev, kmsdrm, ...) would run with no window.
-std::vector<std::string> DesktopsToTry(const std::string& asked, std::string& error) {
-  std::vector<std::string> drivers = DriverNames(asked);
+// (dummy, offscreen, evdev, kmsdrm, ...) would run with no window. Empty, with the
+// reason in error, when none can be tried.
+std::vector<std::string> AskedDesktops(std::vector<std::string> drivers, const std::string& asked, std::string& error) {
   for (const std::string& name : drivers) {
     if (name != "x11" && name != "wayland") {
       error = "SDL_VIDEODRIVER=" + asked + " shows no window on any desktop; unset it to use X11 or Wayland";
       return {};
     }
   }
-  // A Wayland socket named relatively (or wayland-0, by default) is looked for in
-  // XDG_RUNTIME_DIR; without it the Wayland library can only complain on stderr.
   const std::string waylandName = Trimmed(SDL_getenv("WAYLAND_DISPLAY"));
-  const bool waylandUnreachable =
-      (waylandName.empty() || waylandName[0] != '/') && Trimmed(SDL_getenv("XDG_RUNTIME_DIR")).empty();
-  if (!drivers.empty()) {
-    if (waylandUnreachable) std::erase(drivers, std::string("wayland"));
-    if (drivers.empty())
-      error = "WAYLAND_DISPLAY=" + (waylandName.empty() ? std::string("wayland-0") : waylandName) +
-              " cannot be found: XDG_RUNTIME_DIR is not set";
-    return drivers;
-  }
+  if (!WaylandReachable(waylandName)) std::erase(drivers, std::string("wayland"));
+  if (drivers.empty())
+    error = "WAYLAND_DISPLAY=" + (waylandName.empty() ? std::string("wayland-0") : waylandName) +
+            " cannot be found: XDG_RUNTIME_DIR is not set";
+  return drivers;
+}
+
+// The desktops the environment offers, X11 first where both are, as SDL itself
+// would choose; SDL is told so over an SDL_VIDEODRIVER that is set but empty, too.
+// Empty, with the reason in error, when there is none.
+std::vector<std::string> OfferedDesktops(std::string& error) {
+  const std::string waylandName = Trimmed(SDL_getenv("WAYLAND_DISPLAY"));
   bool wayland = !waylandName.empty();
   const bool x11 = !Trimmed(SDL_getenv("DISPLAY")).empty();
   if (!wayland && !x11) {
     error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return {};
   }
-  if (wayland && waylandUnreachable) {
+  if (wayland && !WaylandReachable(waylandName)) {
     if (!x11) {
       error = "WAYLAND_DISPLAY=" + waylandName + " cannot be found: XDG_RUNTIME_DIR is not set";
       return {};
     }
     wayland = false;
   }
-  // Where both are set, X11 first, as SDL itself would choose.
-  drivers = wayland && x11 ? std::vector<std::string>{"x11", "wayland"}
-            : wayland      ? std::vector<std::string>{"wayland"}
-                           : std::vector<std::string>{"x11"};
+  std::vector<std::string> drivers;
+  if (x11) drivers.emplace_back("x11");
+  if (wayland) drivers.emplace_back("wayland");
   std::string list;
   for (const std::string& name : drivers) list += (list.empty() ? "" : ",") + name;
-  // Over an SDL_VIDEODRIVER that is set but empty, too.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, list.c_str(), SDL_HINT_OVERRIDE);
   return drivers;
 }
@@ -224,7 +230,9 @@ ScaleChoice WindowScaleChoice(bool onWayland) {
 std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::string& appId) {
   SetWindowHints();
   const std::string asked = Trimmed(SDL_getenv("SDL_VIDEODRIVER"));
-  const std::vector<std::string> drivers = DesktopsToTry(asked, error);
+  std::vector<std::string> named = DriverNames(asked);
+  const std::vector<std::string> drivers =
+      named.empty() ? OfferedDesktops(error) : AskedDesktops(std::move(named), asked, error);
   if (drivers.empty() || !StartVideo(drivers, asked, appId, error)) return nullptr;
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool onWayland = driver != nullptr && std::string(driver) == "wayland";
