@@ -121,16 +121,43 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 took=$((($(date +%s%N) - start) / 1000000))
-kill -CONT "$weston_pid"
 status=0
-kill -0 "$program_pid" 2>/dev/null && { kill -KILL "$program_pid"; fail "SIGTERM did not end the fixture in 5 s while the compositor was stopped"; }
+if kill -0 "$program_pid" 2>/dev/null; then
+  kill -KILL "$program_pid"
+  kill -CONT "$weston_pid"
+  fail "SIGTERM did not end the fixture in 5 s while the compositor was stopped"
+fi
 wait "$program_pid" || status=$?
 program_pid=
-((took < 1800)) || fail "SIGTERM took $took ms to end the fixture while the compositor was stopped"
 said="toolkit_window_fixture: the compositor did not let the game end within a second (WAYLAND_DISPLAY=$WAYLAND_DISPLAY); ended without it"
-[[ $status -eq 1 && "$(cat "$work/err.txt")" == "$said" ]] ||
-  fail "SIGTERM with the compositor stopped: status $status, and:"$'\n'"$(cat "$work/err.txt")"
+if ((took >= 1800)) || [[ $status -ne 1 || "$(cat "$work/err.txt")" != "$said" ]]; then
+  kill -CONT "$weston_pid"
+  fail "SIGTERM with the compositor stopped: $took ms, status $status, and:"$'\n'"$(cat "$work/err.txt")"
+fi
 echo "stopped compositor: SIGTERM ended the fixture in $took ms"
+# Started while the compositor is stopped: SDL waits in its first round trip.
+program_start env -u DISPLAY "$fixture"
+sleep 1
+start=$(date +%s%N)
+kill -TERM "$program_pid"
+for _ in $(seq 100); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.05
+done
+took=$((($(date +%s%N) - start) / 1000000))
+status=0
+if kill -0 "$program_pid" 2>/dev/null; then
+  kill -KILL "$program_pid"
+  kill -CONT "$weston_pid"
+  fail "SIGTERM did not end the fixture in 5 s as it started with the compositor stopped"
+fi
+wait "$program_pid" || status=$?
+program_pid=
+kill -CONT "$weston_pid"
+said="toolkit_window_fixture: the desktop did not let the game end within a second (WAYLAND_DISPLAY=$WAYLAND_DISPLAY); ended without it"
+((took < 1800)) && [[ $status -eq 1 && "$(cat "$work/err.txt")" == "$said" ]] ||
+  fail "SIGTERM as the fixture started with the compositor stopped: $took ms, status $status, and:"$'\n'"$(cat "$work/err.txt")"
+echo "stopped compositor at the start: SIGTERM ended the fixture in $took ms"
 
 # The compositor goes away: one line, status 1. It goes once the fixture plays (its
 # button answers Enter), not while its window is still being opened.

@@ -107,12 +107,13 @@ void ReleaseWaylandMessages() {
   heldWayland.clear();
 }
 
-void EndWithinASecondOfASignal() {
-  if (stalledLength != 0) return;
-  const int n = std::snprintf(stalledLine, sizeof stalledLine,
-                              "%s: the compositor did not let the game end within a second (%s); ended without it\n",
-                              program_invocation_short_name, DisplayName().c_str());
+void EndWithinASecondOfASignal(const std::string& who, const std::string& where) {
+  const int n = std::snprintf(
+      stalledLine, sizeof stalledLine, "%s: %s did not let the game end within a second (%s); ended without it\n",
+      program_invocation_short_name, who.c_str(), where.empty() ? DisplayName().c_str() : where.c_str());
   stalledLength = n > 0 ? std::min(static_cast<size_t>(n), sizeof stalledLine - 1) : 0;
+  struct sigaction current {};
+  if (sigaction(SIGTERM, nullptr, &current) == 0 && current.sa_handler == OnEndSignal) return;
   struct sigaction alarmAction {};
   alarmAction.sa_handler = OnStalledEnd;
   sigemptyset(&alarmAction.sa_mask);
@@ -122,6 +123,13 @@ void EndWithinASecondOfASignal() {
   sigemptyset(&ours.sa_mask);
   sigaction(SIGTERM, &ours, &sdlTerm);
   sigaction(SIGINT, &ours, &sdlInt);
+}
+
+void EndAsSdlEnds() {
+  struct sigaction current {};
+  if (sigaction(SIGTERM, nullptr, &current) != 0 || current.sa_handler != OnEndSignal) return;
+  sigaction(SIGTERM, &sdlTerm, nullptr);
+  sigaction(SIGINT, &sdlInt, nullptr);
 }
 
 void CatchX11Errors() {

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 // Before SDL starts: an X error about a window that has gone is no longer fatal,
 // and one about the game's window destroyed (WatchWindow) is one line. SDL keeps
 // this handler beneath its own and puts it back when it ends, so it holds to the
@@ -33,10 +35,15 @@ bool ReadyToSleepOnCompositor(wl_display* display);
 void SleepOnCompositor(wl_display* display, int timeoutMs);
 // The compositor's socket, for a sleep on more than it.
 int WaylandSocket(wl_display* display);
-// Once SDL has started on Wayland: SIGTERM and SIGINT still end the game through
-// SDL's quit, and if the compositor holds that end up (a stopped compositor keeps
-// SDL in a round trip no signal breaks), one line and status 1 a second later.
-void EndWithinASecondOfASignal();
+// Over SDL's own handlers (SDL_INIT_EVENTS): SIGTERM and SIGINT still end the game
+// through SDL's quit, and if the desktop holds that end up (a stopped compositor
+// keeps SDL in a round trip that no signal breaks, as it starts or as it ends), one
+// line and status 1 a second later: "WHO did not let the game end within a second
+// (WHERE)", WHERE the display in use when empty. Called again, it changes only the line.
+void EndWithinASecondOfASignal(const std::string& who, const std::string& where);
+// SDL's own handlers again (X11, where the end may take its time: the clipboard's
+// hand-over to a manager).
+void EndAsSdlEnds();
 // While the window is being opened, what the Wayland library says on stderr is held
 // (a start that fails says why in one line of its own: "error marshalling
 // arguments ... Too many open files" is what its one line names); once the window is

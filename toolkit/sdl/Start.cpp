@@ -161,7 +161,7 @@ std::vector<std::string> OfferedDesktops(std::string& error) {
 // and with its result read back after the call, so that no tail call folds the
 // frame away.
 [[gnu::noinline]] int SdlVideoStart() {
-  const volatile int started = SDL_Init(SDL_INIT_VIDEO);
+  const volatile int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
   return started;
 }
 
@@ -197,6 +197,10 @@ bool StartVideo(const std::vector<std::string>& drivers, const std::string& aske
   const NoSessionBusLaunch noBusLaunch;
   HoldWaylandMessages();
   CatchX11Errors();
+  // SDL's handlers of SIGTERM and SIGINT come with its events; ours over them bound a
+  // start that a stopped compositor holds up.
+  SDL_Init(SDL_INIT_EVENTS);
+  EndWithinASecondOfASignal("the desktop", DisplaysTried(drivers, asked));
   for (const std::string& name : drivers) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
     std::optional<ScopedEnv> compose;
@@ -209,6 +213,8 @@ bool StartVideo(const std::vector<std::string>& drivers, const std::string& aske
   std::string reason = SDL_GetError();
   error = "no desktop answers at " + DisplaysTried(drivers, asked);
   if (!reason.empty()) error += " (" + reason + ")";
+  EndAsSdlEnds();
+  SDL_Quit();
   return false;
 }
 
@@ -244,7 +250,10 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, const std::strin
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   WatchDisplayConnection();
-  if (onWayland) EndWithinASecondOfASignal();
+  if (onWayland)
+    EndWithinASecondOfASignal("the compositor", "");
+  else
+    EndAsSdlEnds();
   const ScaleChoice scale = WindowScaleChoice(onWayland);
   try {
     return MakeSdlWindowPlatform(onWayland ? MakeWaylandDriver(scale) : MakeX11Driver(scale));
