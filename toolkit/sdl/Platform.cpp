@@ -63,75 +63,21 @@ class SdlPlatform : public Platform {
   int64_t NowMs() override { return static_cast<int64_t>(SDL_GetTicks64()); }
 
   std::optional<PlatformEvent> WaitEvent(int64_t deadlineMs) override {
-    // Sleeps in SDL_WaitEventTimeout until an event or the deadline; an event we
-    // have no use for sends us back to sleep for what is left.
+    // Sleeps until an event or the deadline; an event we have no use for sends us
+    // back to sleep for what is left.
     for (;;) {
       if (std::optional<PlatformEvent> action = ServeAccessibility()) return action;
       SDL_Event e;
-      int got = 0;
-      if (waylandDisplay_ != nullptr) {
-        // Not SDL's own wait on Wayland: SDL 2.26 answers each event that comes in
-        // while it waits with a wl_display.sync whose callback it never destroys
-        // (its wake-up, Wayland_SendWakeupEvent), 80 bytes for every pointer
-        // motion. SDL pumps; the sleep on the compositor's socket is ours.
-        CheckWaylandConnection(waylandDisplay_);
-        SDL_PumpEvents();
-        got = SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-        if (got == 0) {
-          const int64_t now = NowMs();
-          if (deadlineMs >= 0 && now >= deadlineMs) {
-            pumped_ = true;
-            return std::nullopt;
-          }
-          // A signal that comes between the pump and the sleep is seen this late.
-          const int left =
-              static_cast<int>(std::min<int64_t>(deadlineMs < 0 ? kSignalSeenMs : deadlineMs - now, kSignalSeenMs));
-          if (ReadyToSleepOnCompositor(waylandDisplay_)) {
-            if (accessibility_)
-              accessibility_->Wait(WaylandSocket(waylandDisplay_), left);
-            else if (watch_)
-              WaitOnWatch(left);
-            else
-              SleepOnCompositor(waylandDisplay_, left);
-          }
-          continue;
-        }
-      } else if ((accessibility_ || watch_) && displayFd_ >= 0) {
-        // A screen reader listens, or the session bus is watched for one: sleep on
-        // the display's connection and the bus together, so that both are answered
-        // at once.
-        SDL_PumpEvents();
-        got = SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-        if (got == 0) {
-          const int64_t left = deadlineMs < 0 ? -1 : deadlineMs - NowMs();
-          if (deadlineMs >= 0 && left <= 0) return std::nullopt;
-          const int timeout = static_cast<int>(std::min<int64_t>(left, 1 << 30));
-          if (accessibility_) {
-            accessibility_->Wait(displayFd_, timeout);
-          } else if (!WaitOnWatch(timeout) && deadlineMs >= 0 && NowMs() >= deadlineMs) {
-            // Nothing came while it slept, and SDL pumped as the wait began.
-            pumped_ = true;
-            return std::nullopt;
-          }
-          continue;
-        }
-      } else if (deadlineMs < 0 && !accessibility_) {
-        got = SDL_WaitEvent(&e);
-      } else {
-        int64_t left = deadlineMs < 0 ? kAccessibilityWakeMs : deadlineMs - NowMs();
-        if (left <= 0) return std::nullopt;
-        if (accessibility_) left = std::min<int64_t>(left, kAccessibilityWakeMs);
-        got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
-      }
-      if (got == 0) {
-        if (deadlineMs >= 0 && NowMs() >= deadlineMs) {
-          // SDL pumped as the wait began and nothing came while it slept.
-          pumped_ = true;
-          return std::nullopt;
-        }
-        continue;
-      }
-      if (auto ev = Translate(e)) return ev;
+      Waited waited = Waited::Again;
+      if (waylandDisplay_ != nullptr)
+        waited = WaitOnCompositor(deadlineMs, e);
+      else if ((accessibility_ || watch_) && displayFd_ >= 0)
+        waited = WaitOnDisplayAndBus(deadlineMs, e);
+      else
+        waited = WaitInSdl(deadlineMs, e);
+      if (waited == Waited::Out) return std::nullopt;
+      if (waited == Waited::Event)
+        if (auto ev = Translate(e)) return ev;
     }
   }
 
@@ -267,6 +213,76 @@ class SdlPlatform : public Platform {
   TextEngine& Text() override { return *text_; }
 
  private:
+  // What a wait came to: an event in e, nothing yet (wait again), or the deadline.
+  enum class Waited { Event, Again, Out };
+
+  // Not SDL's own wait on Wayland: SDL 2.26 answers each event that comes in while
+  // it waits with a wl_display.sync whose callback it never destroys (its wake-up,
+  // Wayland_SendWakeupEvent), 80 bytes for every pointer motion. SDL pumps; the
+  // sleep on the compositor's socket is ours.
+  Waited WaitOnCompositor(int64_t deadlineMs, SDL_Event& e) {
+    CheckWaylandConnection(waylandDisplay_);
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return Waited::Event;
+    const int64_t now = NowMs();
+    if (deadlineMs >= 0 && now >= deadlineMs) {
+      pumped_ = true;
+      return Waited::Out;
+    }
+    // A signal that comes between the pump and the sleep is seen this late.
+    const int left =
+        static_cast<int>(std::min<int64_t>(deadlineMs < 0 ? kSignalSeenMs : deadlineMs - now, kSignalSeenMs));
+    if (ReadyToSleepOnCompositor(waylandDisplay_)) {
+      if (accessibility_)
+        accessibility_->Wait(WaylandSocket(waylandDisplay_), left);
+      else if (watch_)
+        WaitOnWatch(left);
+      else
+        SleepOnCompositor(waylandDisplay_, left);
+    }
+    return Waited::Again;
+  }
+
+  // A screen reader listens, or the session bus is watched for one (X11): sleep on
+  // the display's connection and the bus together, so that both are answered at
+  // once.
+  Waited WaitOnDisplayAndBus(int64_t deadlineMs, SDL_Event& e) {
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return Waited::Event;
+    const int64_t left = deadlineMs < 0 ? -1 : deadlineMs - NowMs();
+    if (deadlineMs >= 0 && left <= 0) return Waited::Out;
+    const int timeout = static_cast<int>(std::min<int64_t>(left, 1 << 30));
+    if (accessibility_) {
+      accessibility_->Wait(displayFd_, timeout);
+    } else if (!WaitOnWatch(timeout) && deadlineMs >= 0 && NowMs() >= deadlineMs) {
+      // Nothing came while it slept, and SDL pumped as the wait began.
+      pumped_ = true;
+      return Waited::Out;
+    }
+    return Waited::Again;
+  }
+
+  // SDL's own wait (X11): until an event or the deadline, and no longer than the
+  // adapter may go unanswered where it cannot be slept on.
+  Waited WaitInSdl(int64_t deadlineMs, SDL_Event& e) {
+    int got = 0;
+    if (deadlineMs < 0 && !accessibility_) {
+      got = SDL_WaitEvent(&e);
+    } else {
+      int64_t left = deadlineMs < 0 ? kAccessibilityWakeMs : deadlineMs - NowMs();
+      if (left <= 0) return Waited::Out;
+      if (accessibility_) left = std::min<int64_t>(left, kAccessibilityWakeMs);
+      got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
+    }
+    if (got != 0) return Waited::Event;
+    if (deadlineMs >= 0 && NowMs() >= deadlineMs) {
+      // SDL pumped as the wait began and nothing came while it slept.
+      pumped_ = true;
+      return Waited::Out;
+    }
+    return Waited::Again;
+  }
+
   // Starts the screen readers' adapter once the first frame is shown (if it is
   // asked for, so that it costs nothing otherwise), then answers the bus and hands
   // out the actions it asked for, one at a time.
