@@ -31,7 +31,7 @@ test=(
   # the start-up probe of bench/floor.sh (X Damage extension) and its instruction
   # counts, and the real-window tests' readers of the server's cursor and first
   # frames (XFixes, Damage)
-  libxdamage-dev valgrind libxfixes-dev
+  libxdamage-dev valgrind libxfixes-dev libxext-dev
   # the real-window tests: X11, a window manager that draws frames, Wayland
   xvfb xdotool imagemagick xclip x11-utils xauth openbox weston
   # bench/desktops.sh's peak RSS

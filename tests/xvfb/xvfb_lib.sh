@@ -275,14 +275,16 @@ openbox_start() {
   fail "openbox did not start in 20 s: $(server_log openbox)"
 }
 
-# weston_start WxH [SCALE]: a Wayland compositor shown as one X window of that size
-# in its units (SCALE, 1 by default, device pixels each; less than the screen's) at
-# the top left of the screen, without a panel, on a solid background. Sets
-# WAYLAND_DISPLAY and XDG_RUNTIME_DIR for the programs under test (start them
-# with DISPLAY unset) and weston_window to the X window that shows its output.
+# weston_start WxH [SCALE [WESTON_ARGS...]]: a Wayland compositor shown as one X
+# window of that size in its units (SCALE, 1 by default, device pixels each; less
+# than the screen's) at the top left of the screen, without a panel, on a solid
+# background; WESTON_ARGS go to weston too (--use-pixman). Sets WAYLAND_DISPLAY
+# and XDG_RUNTIME_DIR for the programs under test (start them with DISPLAY unset)
+# and weston_window to the X window that shows its output.
 weston_start() {
   local size=$1
   local scale=${2:-1}
+  shift $(($# < 2 ? $# : 2))
   export XDG_RUNTIME_DIR="$xvfb_work/runtime"
   mkdir -p "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
@@ -307,7 +309,7 @@ INI
   # Weston follows the pointer from the moment it enters its window.
   xdotool mousemove $((screen_w - 1)) $((screen_h - 1))
   helper_start weston weston --config="$xvfb_work/weston.ini" --backend=x11-backend.so --socket="$WAYLAND_DISPLAY" \
-    --width="${size%x*}" --height="${size#*x}" --scale="$scale"
+    --width="${size%x*}" --height="${size#*x}" --scale="$scale" "$@"
   local pid=${helper_pids[-1]} socket="$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
   weston_window=
   # Ready for clients once its socket is there, and for the test once its
