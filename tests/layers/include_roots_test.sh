@@ -18,9 +18,10 @@ for spec in "$@"; do
   for d in "${roots[@]}"; do [[ -n $d ]] && flags+=("-I$d"); done
   probe=$work/$library.cpp
   printf '#include "%s"\n' "$header" >"$probe"
+  # A header not found, in GCC's words or Clang's, is a miss; any other error is a fault.
   if "$cxx" -std=c++20 -fsyntax-only "${flags[@]}" "$probe" >"$work/$library.log" 2>&1; then
     found=finds
-  elif grep -q "$header: No such file" "$work/$library.log"; then
+  elif grep -qF -e "$header: No such file" -e "'$header' file not found" "$work/$library.log"; then
     found=misses
   else
     echo "FAIL: $library, including $header, failed for another reason: $(head -n3 "$work/$library.log")"
