@@ -30,7 +30,6 @@ for key in Tab KP_Enter Insert+KP_Enter KP_Subtract KP_Up KP_Subtract Right 1; d
   sleep 1
 done
 sleep 3 # the computer's pause
-program_stop "game with Orca"
 # In order: the window as it opens; Tab; Where Am I, which says the focused
 # button again; the title; flat review in, a line up in it (which moves no focus of
 # the game's) and out; the arrow; the take; the answer.
@@ -42,6 +41,7 @@ lines=("Quillock frame." "New Game push button." "Level 1. 7 sticks left. Your m
 # may hang with it and never write out its own log.
 speech_check "Screen reader on." "${lines[@]}"
 orca_stop
+program_stop "game with Orca"
 
 said=$(orca_said)
 echo "orca said: $(tr '\n' '|' <<<"$said")"

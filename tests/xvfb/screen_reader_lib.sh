@@ -76,13 +76,22 @@ speech_log_tail() {
   [[ -s $speech_log ]] && printf '\n--- the last lines of %s ---\n%s' "$speech_log" "$(grep -v 'output module over socket' "$speech_log" | tail -n 20)"
 }
 
-# speech_made: what espeak-ng was given to say, one message a line, each after the
-# number of sound samples that came back for it and a tab, from speech-dispatcher's
-# log: the server hands each message to the module and plays the sound it returns
-# before it hands over the next one.
+# speech_made: what espeak-ng was given to say, one message a line: the number of
+# sound samples that came back for it, the text, and its words alone (lower case,
+# for comparing), each after a tab, from speech-dispatcher's log: the server hands
+# each message to the module and plays the sound it returns before it hands over
+# the next one.
 speech_made() {
   awk '
-    function flush() { if (have) print samples "\t" text; have = 0 }
+    function flush() {
+      if (!have) return
+      words = tolower(text)
+      gsub(/[^a-z0-9]+/, " ", words)
+      sub(/^ /, "", words)
+      sub(/ $/, "", words)
+      print samples "\t" text "\t" words
+      have = 0
+    }
     /Command sent to output module: \|<speak>/ {
       flush()
       text = $0
@@ -100,17 +109,17 @@ speech_made() {
   ' "$speech_log" 2>/dev/null
 }
 
-# speech_words TEXT: the words alone, lower case, for comparing what was said.
+# speech_words TEXT: the words alone, lower case, as speech_made gives them.
 speech_words() {
-  tr '[:upper:]' '[:lower:]' <<<"$1" | tr -c '[:alnum:]\n' ' ' | tr -s ' ' | sed 's/^ //; s/ $//'
+  awk '{ $0 = tolower($0); gsub(/[^a-z0-9]+/, " "); sub(/^ /, ""); sub(/ $/, ""); print }' <<<"$1"
 }
 
 # speech_heard LINE: speech-dispatcher has been given LINE (sound or not).
 speech_heard() {
-  local want
+  local want words
   want=$(speech_words "$1")
-  while IFS=$'\t' read -r _ text; do
-    [[ " $(speech_words "$text") " == *" $want "* ]] && return 0
+  while IFS=$'\t' read -r _ _ words; do
+    [[ " $words " == *" $want "* ]] && return 0
   done < <(speech_made)
   return 1
 }
@@ -127,13 +136,13 @@ speech_trouble() {
 # speech_check LINE...: each LINE was given to espeak-ng and sound came back for it;
 # fails naming the first that was not, and what was said instead.
 speech_check() {
-  local line want samples text found made
+  local line want samples words found made
   made=$(speech_made)
   for line in "$@"; do
     want=$(speech_words "$line")
     found=
-    while IFS=$'\t' read -r samples text; do
-      [[ " $(speech_words "$text") " == *" $want "* ]] || continue
+    while IFS=$'\t' read -r samples _ words; do
+      [[ " $words " == *" $want "* ]] || continue
       found=given
       if ((samples > 0)); then
         found=spoken
@@ -176,7 +185,10 @@ orca_greeted() {
   speech_heard "Screen reader on."
 }
 
-# orca_stop: ends Orca, which writes out its debug log as it goes.
+# orca_stop: ends Orca, which writes out its debug log as it goes. Call it while the
+# game's window has the keyboard: Orca takes its SIGTERM only when its loop next runs
+# some of Orca's own code, and an Orca with nothing to tell may sleep on for ever; a
+# Shift key, which Orca hears through the game and the game ignores, wakes it.
 orca_stop() {
   server_alive "$orca_pid" || fail "orca ended before the test did: $(server_log orca)"
   local target=$orca_pid child
@@ -184,8 +196,15 @@ orca_stop() {
   child=$(cat "/proc/$orca_pid/task/$orca_pid/children" 2>/dev/null || true)
   [[ -n ${child// /} ]] && target=${child%% *}
   kill -TERM "$target" 2>/dev/null || true
-  wait_until 10 "Orca to end after SIGTERM" process_gone "$orca_pid"
+  wait_until 15 "Orca to end after SIGTERM" orca_gone
   wait "$orca_pid" 2>/dev/null || true
+}
+
+orca_gone() {
+  process_gone "$orca_pid" && return 0
+  xdotool key Shift_L 2>/dev/null || true
+  sleep 0.4
+  return 1
 }
 
 # orca_said: each line Orca's log says it spoke ("SPEECH OUTPUT: 'the words'{voice}").

@@ -193,10 +193,11 @@ program_start() {
 }
 
 # program_stop WHAT: SDL turns SIGTERM into a quit, so the program must end
-# cleanly; WHAT names it in the message.
+# cleanly, and within 20 seconds; WHAT names it in the message.
 program_stop() {
   kill -TERM "$program_pid"
   local status=0
+  wait_until 20 "the $1 to end after SIGTERM" process_gone "$program_pid"
   wait "$program_pid" || status=$?
   program_pid=
   [[ $status -eq 0 ]] || fail "the $1 exited with $status: $(cat "$xvfb_work/err.txt")"
