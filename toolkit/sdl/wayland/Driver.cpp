@@ -105,6 +105,7 @@ class WaylandDriver : public WindowDriver, public PointerImages {
     buffers_ =
         WaylandBuffers::Create(window, request.ClientWidth * scale_, request.ClientHeight * scale_, scale_, reason);
     if (!buffers_) throw std::runtime_error("cannot open a window: " + reason);
+    madeFor_ = scale_;
     scale_ = buffers_->Scale();
     // The pointer over the window is ours where the compositor lets us: SDL's
     // would be enlarged at any scale but 1.
@@ -162,7 +163,7 @@ class WaylandDriver : public WindowDriver, public PointerImages {
   // before anything is committed again: new buffers, whose first frame is whole.
   void Noticed(const SDL_WindowEvent& event) override {
     if (!buffers_) return;
-    if (const int now = ScaleNow(); now != scale_) {
+    if (const int now = ScaleNow(); now != madeFor_) {
       Rescale(now);
       return;
     }
@@ -176,16 +177,17 @@ class WaylandDriver : public WindowDriver, public PointerImages {
   void Forget() override { holdsFrame_ = false; }
 
  private:
-  // The scale SDL's window is at now: its size in pixels against its size.
+  // The scale SDL's window is at now: its size in pixels against its size (the
+  // one the buffers were made for where the window does not follow its outputs).
   int ScaleNow() const {
-    if (!follows_ || window_ == nullptr) return scale_;
+    if (!follows_ || window_ == nullptr) return madeFor_;
     int w = 0;
     int h = 0;
     int pw = 0;
     int ph = 0;
     SDL_GetWindowSize(window_, &w, &h);
     SDL_GetWindowSizeInPixels(window_, &pw, &ph);
-    if (w <= 0 || pw <= 0) return scale_;
+    if (w <= 0 || pw <= 0) return madeFor_;
     return std::clamp((pw + w / 2) / w, 1, 2);
   }
 
@@ -193,6 +195,9 @@ class WaylandDriver : public WindowDriver, public PointerImages {
   // platform's next Expose), and the pointer's images made again for it. The old
   // buffers stay on the surface until then.
   void Rescale(int scale) {
+    // Asked once: where the compositor's surfaces know no buffer scale the buffers
+    // stay at 1 whatever SDL says.
+    madeFor_ = scale;
     std::string reason;
     std::unique_ptr<WaylandBuffers> fresh =
         WaylandBuffers::Create(window_, width_ * scale, height_ * scale, scale, reason);
@@ -219,6 +224,7 @@ class WaylandDriver : public WindowDriver, public PointerImages {
 
   int scale_;
   const bool follows_;
+  int madeFor_ = 0;  // the scale the buffers were last made for
   SDL_Window* window_ = nullptr;
   int width_ = 0;  // the window's size in the compositor's units
   int height_ = 0;
