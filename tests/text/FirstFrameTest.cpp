@@ -1,6 +1,8 @@
 // What the start-up asks of the text engine on the way to the first frame: each
 // label measured in its own font only, and the same frame whether the window's faces
 // come straight from their files or from fontconfig.
+#include <dlfcn.h>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -98,13 +100,22 @@ TEST_P(FirstFrame, AsksOnlyForTheFontsOfTheLabels) {
   EXPECT_EQ(faces.Fonts, LabelFonts(scale));
 }
 
+// Whether this process has loaded fontconfig's library.
+bool FontconfigLoaded() {
+  void* handle = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) dlclose(handle);
+  return handle != nullptr;
+}
+
 // The window's faces straight from their files, or, with those files elsewhere,
-// from fontconfig: the same first frame, and fontconfig only in the second case.
+// from fontconfig: the same first frame, and fontconfig only in the second case,
+// whose library is loaded only then.
 TEST_P(FirstFrame, IsTheSameWithFixedFacesAndWithFontconfig) {
   const int scale = GetParam();
   Faces direct(PackagedFaces());
   const Surface fixed = Start(direct, scale)->drive.Frame();
   EXPECT_FALSE(direct.Fontconfig);
+  EXPECT_FALSE(FontconfigLoaded());
 
   std::vector<FixedFace> elsewhere = PackagedFaces();
   for (FixedFace& f : elsewhere) f.File = "/nonexistent/fonts/" + f.File.substr(f.File.rfind('/') + 1);
@@ -112,6 +123,7 @@ TEST_P(FirstFrame, IsTheSameWithFixedFacesAndWithFontconfig) {
   auto window = Start(matched, scale);
   const Surface& chosen = window->drive.Frame();
   EXPECT_TRUE(matched.Fontconfig);
+  EXPECT_TRUE(FontconfigLoaded());
 
   ASSERT_EQ(fixed.Width, chosen.Width);
   ASSERT_EQ(fixed.Height, chosen.Height);

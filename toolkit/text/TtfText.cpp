@@ -1,6 +1,7 @@
 #include "toolkit/text/TtfText.h"
 
 #include <SDL_ttf.h>
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 // In the program, the table of the sizes measured as it was built (its own object
@@ -54,6 +56,50 @@ TPoint EstimatedSize(std::string_view text, int em) {
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;  // UTF-8 lead bytes
   }
   return {(characters * em + 1) / 2, (em * 5 + 3) / 4};
+}
+
+// Fontconfig, loaded the first time a font needs it: a start whose faces all come
+// from their files maps none of it. Null where the library cannot be loaded.
+struct FontconfigLibrary {
+  decltype(&FcInit) Init = nullptr;
+  decltype(&FcPatternCreate) PatternCreate = nullptr;
+  decltype(&FcPatternAddString) PatternAddString = nullptr;
+  decltype(&FcPatternAddInteger) PatternAddInteger = nullptr;
+  decltype(&FcPatternAddBool) PatternAddBool = nullptr;
+  decltype(&FcConfigSubstitute) ConfigSubstitute = nullptr;
+  decltype(&FcDefaultSubstitute) DefaultSubstitute = nullptr;
+  decltype(&FcFontMatch) FontMatch = nullptr;
+  decltype(&FcPatternGetString) PatternGetString = nullptr;
+  decltype(&FcPatternGetInteger) PatternGetInteger = nullptr;
+  decltype(&FcPatternDestroy) PatternDestroy = nullptr;
+};
+
+const FontconfigLibrary* Fontconfig() {
+  static const FontconfigLibrary library = [] {
+    FontconfigLibrary l;
+    // Kept for the process's life: fontconfig's state is the process's.
+    void* handle = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return l;
+    bool all = true;
+    auto find = [&](auto& entry, const char* name) {
+      entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(handle, name));
+      all = all && entry != nullptr;
+    };
+    find(l.Init, "FcInit");
+    find(l.PatternCreate, "FcPatternCreate");
+    find(l.PatternAddString, "FcPatternAddString");
+    find(l.PatternAddInteger, "FcPatternAddInteger");
+    find(l.PatternAddBool, "FcPatternAddBool");
+    find(l.ConfigSubstitute, "FcConfigSubstitute");
+    find(l.DefaultSubstitute, "FcDefaultSubstitute");
+    find(l.FontMatch, "FcFontMatch");
+    find(l.PatternGetString, "FcPatternGetString");
+    find(l.PatternGetInteger, "FcPatternGetInteger");
+    find(l.PatternDestroy, "FcPatternDestroy");
+    if (!all) l.Init = nullptr;
+    return l;
+  }();
+  return library.Init != nullptr ? &library : nullptr;
 }
 
 // The face chosen for a family and style: a fixed one, or what fontconfig chose.
@@ -220,7 +266,8 @@ class TtfTextEngine : public TextEngine {
   // Fontconfig, started on first need; false when it cannot start.
   bool StartFontconfig() {
     if (!fontconfig_) {
-      fontconfig_ = FcInit() == FcTrue;
+      fc_ = Fontconfig();
+      fontconfig_ = fc_ != nullptr && fc_->Init() == FcTrue;
       if (faces_.OnFontconfig) faces_.OnFontconfig();
     }
     return *fontconfig_;
@@ -234,35 +281,35 @@ class TtfTextEngine : public TextEngine {
 
     FaceChoice choice;
     if (!StartFontconfig()) return matched_.emplace(key, std::move(choice)).first->second;
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = fc_->PatternCreate();
     // The family goes in as a plain string: FcNameParse would read '-' or ':' in a
     // family name as syntax.
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc_->PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    fc_->PatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc_->PatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc_->PatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    fc_->ConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    fc_->DefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = fc_->FontMatch(nullptr, pattern, &result);
     if (match != nullptr) {
       FcChar8* file = nullptr;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
+      if (fc_->PatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
         choice.File = reinterpret_cast<const char*>(file);
       }
       int index = 0;
-      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) choice.Index = index;
+      if (fc_->PatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) choice.Index = index;
       int weight = FC_WEIGHT_REGULAR;
-      if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch) {
+      if (fc_->PatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch) {
         choice.Bold = weight >= FC_WEIGHT_DEMIBOLD;
       }
       int slant = FC_SLANT_ROMAN;
-      if (FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch) {
+      if (fc_->PatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch) {
         choice.Italic = slant != FC_SLANT_ROMAN;
       }
-      FcPatternDestroy(match);
+      fc_->PatternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    fc_->PatternDestroy(pattern);
     return matched_.emplace(key, std::move(choice)).first->second;
   }
 
@@ -339,7 +386,8 @@ class TtfTextEngine : public TextEngine {
   std::map<TextKey, TPoint> known_;  // from the build's table
   TtfFaces faces_;
   std::optional<bool> fontconfig_;  // started, or failed to
-  bool noFilesLeft_ = false;        // a face failed to open for want of descriptors
+  const FontconfigLibrary* fc_ = nullptr;
+  bool noFilesLeft_ = false;  // a face failed to open for want of descriptors
   std::map<std::tuple<std::string, bool, bool>, FaceChoice> matched_;
   std::map<std::tuple<std::string, int, TFontStyles>, TextPlacement> placements_;
   std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
