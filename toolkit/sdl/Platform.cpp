@@ -93,6 +93,7 @@ class SdlPlatform : public Platform {
     if (!pumped_) {
       CheckWaylandConnection(waylandDisplay_);
       SDL_PumpEvents();
+      driver_->Pumped();
     }
     pumped_ = false;
     driver_->Flush();
@@ -223,6 +224,7 @@ class SdlPlatform : public Platform {
   Waited WaitOnCompositor(int64_t deadlineMs, SDL_Event& e) {
     CheckWaylandConnection(waylandDisplay_);
     SDL_PumpEvents();
+    driver_->Pumped();
     if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return Waited::Event;
     const int64_t now = NowMs();
     if (deadlineMs >= 0 && now >= deadlineMs) {

@@ -76,6 +76,8 @@ class WindowDriver {
   virtual void Present(const PixelView& frame, const std::vector<TRect>& rects) = 0;
   // Shows what waited for the desktop, once it can be shown.
   virtual void Flush() = 0;
+  // SDL has just read the desktop's events (and handled its own of them).
+  virtual void Pumped() {}
   // Whether the window shows a whole frame.
   virtual bool HoldsFrame() const = 0;
 

@@ -150,8 +150,12 @@ class WaylandDriver : public WindowDriver, public PointerImages {
 
   void Flush() override {
     if (buffers_) buffers_->Flush();
-    // SDL has just read the compositor's events: where the pointer came in, SDL
-    // hid its cursor, and ours goes over it.
+  }
+
+  // Where the pointer came in, SDL hid its cursor as it read the compositor's
+  // events, and ours goes over it; our pointer's other events (it hears them over
+  // the title bar too) are let go of at once.
+  void Pumped() override {
     if (pointer_) pointer_->Pumped();
   }
   bool HoldsFrame() const override { return holdsFrame_; }
