@@ -141,4 +141,19 @@ grep -qx "quillock: accessibility: the accessibility bus at unix:path=.* did not
   "$work/err.txt" && [[ $(wc -l <"$work/err.txt") -eq 1 ]] ||
   fail "with the accessibility bus stopped the game said:"$'\n'"$(cat "$work/err.txt")"
 echo "accessibility bus stopped: the window after $took ms; $(cat "$work/err.txt")"
+
+# The accessibility bus goes while the game runs: one line, and the game plays on.
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} program_start env -u XDG_RUNTIME_DIR HOME="$home" \
+  DBUS_SESSION_BUS_ADDRESS="$bus" QUILLOCK_ACCESSIBILITY=1 "$program"
+window_wait Quillock >/dev/null
+wait_until 10 "the game's adapter on the accessibility bus" grep -q quillock-atk.so "/proc/$program_pid/maps"
+sleep 0.5
+kill -KILL "$a11y_daemon"
+wait_until 10 "a line about the accessibility bus gone" test -s "$work/err.txt"
+sleep 0.5
+kill -0 "$program_pid" 2>/dev/null || fail "the game ended with the accessibility bus: $(cat "$work/err.txt")"
+program_stop game
+[[ "$(cat "$work/err.txt")" == "quillock: accessibility: the accessibility bus went away, so no screen reader can reach the game" ]] ||
+  fail "the accessibility bus gone was told as:"$'\n'"$(cat "$work/err.txt")"
+echo "accessibility bus gone: $(cat "$work/err.txt")"
 echo "session bus test passed"

@@ -274,6 +274,34 @@ class BusWatch : public AccessibilityWatch {
   int fd_ = -1;
 };
 
+// Said when the bridge's connection to the accessibility bus ends (its daemon gone).
+DBusHandlerResult OnAccessibilityBusMessage(DBusConnection*, DBusMessage* message, void* isSignal) {
+  using IsSignal = dbus_bool_t (*)(DBusMessage*, const char*, const char*);
+  if (reinterpret_cast<IsSignal>(isSignal)(message, DBUS_INTERFACE_LOCAL, "Disconnected"))
+    Say("the accessibility bus went away, so no screen reader can reach the game");
+  return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+}
+
+// The bridge talks to the accessibility bus on the one connection libatspi keeps for
+// the process; once it is made, the game hears of its end there. Both libraries are
+// the bridge's, already loaded; the game links neither. Once for the process.
+void WatchAccessibilityBusEnd() {
+  static bool watched = false;
+  if (watched) return;
+  void* atspi = dlopen("libatspi.so.0", RTLD_NOW | RTLD_NOLOAD);
+  void* dbus = dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_NOLOAD);
+  if (atspi == nullptr || dbus == nullptr) return;
+  using BusOf = DBusConnection* (*)();
+  using AddFilter = dbus_bool_t (*)(DBusConnection*, DBusHandleMessageFunction, void*, DBusFreeFunction);
+  auto busOf = reinterpret_cast<BusOf>(dlsym(atspi, "atspi_get_a11y_bus"));
+  auto addFilter = reinterpret_cast<AddFilter>(dlsym(dbus, "dbus_connection_add_filter"));
+  void* isSignal = dlsym(dbus, "dbus_message_is_signal");
+  DBusConnection* bus = busOf != nullptr ? busOf() : nullptr;
+  if (bus == nullptr || addFilter == nullptr || isSignal == nullptr) return;
+  watched = addFilter(bus, OnAccessibilityBusMessage, isSignal, nullptr) != FALSE;
+  // The handles stay: the bridge keeps both libraries for the life of the process.
+}
+
 // The folder of the running program.
 std::string ProgramFolder() {
   std::string path(4096, '\0');
@@ -368,5 +396,6 @@ std::unique_ptr<AccessibilityAdapter> LoadAccessibility(AccessibleSource& source
     return nullptr;
   }
   // The module stays loaded: GLib and its types cannot be unloaded.
+  WatchAccessibilityBusEnd();
   return std::unique_ptr<AccessibilityAdapter>(adapter);
 }
