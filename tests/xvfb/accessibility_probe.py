@@ -4,7 +4,8 @@ little: its objects, their names and actions; Tab brings a focus event; the
 "click" action of "Take 1 stick" takes a stick and the status says so; the end of
 the computer's pause is told without the focus moving.
 
-Usage: accessibility_probe.py   (DISPLAY and the session bus of the game)
+Usage: accessibility_probe.py [SCALE]   (DISPLAY and the session bus of the game;
+SCALE, 1 unless given, the game's, for where its objects lie)
 Exits 1 with the reason on the first thing that is not as it should be."""
 import subprocess
 import sys
@@ -113,9 +114,17 @@ if not address.startswith("https://"):
 take1, status = children[0], children[5]
 if status_text(status) != "Level 1. 7 sticks left. Your move.":
     fail("the status's text is %r" % status_text(status))
+# Where the first card lies in the layout (its panel's corner and its own size), in
+# the screen's pixels at the game's scale; on the screen, where the window is.
+scale = int(sys.argv[1]) if len(sys.argv) > 1 else 1
 extents = take1.get_extents(Atspi.CoordType.WINDOW)
-if extents.width < 200 or extents.height < 100:
-    fail("'Take 1 stick' is not where its card is: %r" % ((extents.x, extents.y, extents.width, extents.height),))
+card = tuple(scale * v for v in (16, 225, 231, 121))
+if (extents.x, extents.y, extents.width, extents.height) != card:
+    fail("'Take 1 stick' lies at %r in the window, its card at %r" % ((extents.x, extents.y, extents.width, extents.height), card))
+on_screen = take1.get_extents(Atspi.CoordType.SCREEN)
+window = frame.get_extents(Atspi.CoordType.SCREEN)
+if (on_screen.x - window.x, on_screen.y - window.y, on_screen.width, on_screen.height) != card:
+    fail("'Take 1 stick' lies at %r on the screen, the window at %r" % ((on_screen.x, on_screen.y), (window.x, window.y)))
 print("link: %s; 'Take 1 stick' at %d,%d %dx%d" % (address, extents.x, extents.y, extents.width, extents.height))
 
 # A reader may ask anything of any object: each question is answered or refused

@@ -40,6 +40,14 @@ xdotool windowfocus --sync "$id"
 [[ $(loaded "$program_pid") == *quillock-atk.so* ]] || fail "the game is on the bus without its adapter?"
 program_stop "game with a screen reader"
 [[ ! -s "$work/err.txt" ]] || fail "with a screen reader the game wrote: $(cat "$work/err.txt")"
+# At twice the size its objects lie where their controls are, in the screen's pixels.
+QUILLOCK_SCALE=2 program_start "$program"
+id=$(window_wait Quillock)
+xdotool windowfocus --sync "$id"
+/usr/bin/python3 "$here/accessibility_probe.py" 2 ||
+  fail "the screen reader's view of the game at twice the size is not right; the game said: $(cat "$work/err.txt")"
+program_stop "game at twice the size with a screen reader"
+[[ ! -s "$work/err.txt" ]] || fail "at twice the size with a screen reader the game wrote: $(cat "$work/err.txt")"
 
 # Asked for without a session bus: one line, and the window all the same.
 env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR QUILLOCK_ACCESSIBILITY=1 "$program" >"$work/out.txt" 2>"$work/err.txt" &
