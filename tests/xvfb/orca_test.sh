@@ -3,8 +3,9 @@
 # test's own session and accessibility buses, with speech-dispatcher making the
 # sound (to libao's null device), runs before the game starts and speaks the
 # window, its focused button and the status as it opens; then hears Tab, its own
-# Where Am I (KP_Enter), title (Insert+KP_Enter) and flat review (KP_Subtract, KP_Up)
-# keys, which take no stick, an arrow and the digit 1. Each line is checked twice:
+# Where Am I (KP_Enter), title and status bar (Insert+KP_Enter, once and twice)
+# and flat review (KP_Subtract, KP_Up) keys, which take no stick, an arrow and
+# the digit 1. Each line is checked twice:
 # Orca's debug log says it spoke it, and speech-dispatcher's log shows espeak-ng
 # was given it and sound came back.
 # Usage: orca_test.sh PROGRAM WORKDIR
@@ -25,16 +26,19 @@ program_start "$program"
 id=$(window_wait Quillock)
 xdotool windowfocus --sync "$id"
 sleep 1
-for key in Tab KP_Enter Insert+KP_Enter KP_Subtract KP_Up KP_Subtract Right 1; do
-  xdotool key "$key"
+# Insert+KP_Enter twice: the title, and on the second press the status bar.
+for keys in Tab KP_Enter "Insert+KP_Enter Insert+KP_Enter" KP_Subtract KP_Up KP_Subtract Right 1; do
+  # shellcheck disable=SC2086 # a double press is two keys
+  xdotool key --delay 150 $keys
   sleep 1
 done
 sleep 3 # the computer's pause
 # In order: the window as it opens; Tab; Where Am I, which says the focused
-# button again; the title; flat review in, a line up in it (which moves no focus of
-# the game's) and out; the arrow; the take; the answer.
+# button again; the title, then the status bar; flat review in, a line up in it
+# (which moves no focus of the game's) and out; the arrow; the take; the answer.
 lines=("Quillock frame." "New Game push button." "Level 1. 7 sticks left. Your move."
-  "Take 1 stick push button." "Take 1 stick push button." "Quillock" "Entering flat review."
+  "Take 1 stick push button." "Take 1 stick push button." "Quillock"
+  "Level 1. 7 sticks left. Your move. statusbar." "Entering flat review."
   "Take 2 sticks push button." "You take 1. 6 sticks left. The computer's move."
   "The computer takes 1. 5 sticks left. Your move.")
 # Spoken first, from speech-dispatcher's log as it goes: where speech hangs, Orca
