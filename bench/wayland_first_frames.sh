@@ -36,10 +36,10 @@ summary=()
 for renderer in $renderers; do
   for scale in $scales; do
     work=$(mktemp -d)
-    xvfb_start "$work" 2600x1800
+    xvfb_start "$work" 2600x2000
     args=()
     [[ "$renderer" == pixman ]] && args=(--use-pixman)
-    weston_start 1200x800 "$scale" "${args[@]}"
+    weston_start 1200x900 "$scale" "${args[@]}"
     whole=0 black=0 partial=0 sharp=0 unseen=0 other=0
     for i in $(seq "$starts"); do
       status=0

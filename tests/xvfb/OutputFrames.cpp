@@ -157,21 +157,27 @@ bool Bare(const Frame& f, uint32_t background) {
   return other < 5000;
 }
 
-// The top-left corner of a w x h rectangle whose top and bottom rows are pure black.
+// The top-left corner of a w x h rectangle whose top and bottom rows are pure
+// black, but for a few pixels (the compositor's pointer may lie over one).
 bool FindClient(const Frame& f, int w, int h, int& left, int& top) {
+  const int enough = w - w / 20;
+  auto blackIn = [&](int x0, int y) {
+    int n = 0;
+    for (int x = x0; x < x0 + w; ++x) n += f.At(x, y) == 0 ? 1 : 0;
+    return n;
+  };
   for (int y = 0; y + h <= f.Height; ++y) {
-    int run = 0;
+    int n = 0;
     for (int x = 0; x < f.Width; ++x) {
-      run = f.At(x, y) == 0 ? run + 1 : 0;
-      if (run < w) continue;
+      n += f.At(x, y) == 0 ? 1 : 0;
+      if (x >= w) n -= f.At(x - w, y) == 0 ? 1 : 0;
+      if (x < w - 1 || n < enough) continue;
       const int x0 = x - w + 1;
-      bool bottom = true;
-      for (int i = x0; i < x0 + w && bottom; ++i) bottom = f.At(i, y + h - 1) == 0;
-      if (bottom) {
-        left = x0;
-        top = y;
-        return true;
-      }
+      // The run's own ends are black: the rectangle's corners.
+      if (f.At(x0, y) != 0 || f.At(x, y) != 0 || blackIn(x0, y + h - 1) < enough) continue;
+      left = x0;
+      top = y;
+      return true;
     }
   }
   return false;

@@ -6,6 +6,8 @@
 # drawn in part. Whether the title bar was sharp in the first frame is told too:
 # at scale 2 libdecor draws it at scale 1 until its surfaces have entered the
 # output, which comes only once the window is shown.
+# The output is taller than the window with its title bar and shadow, so that
+# wherever the shell places the window it stands whole on it.
 # Usage: wayland_first_frame_test.sh PROGRAM OUTPUT_FRAMES WORKDIR [STARTS]
 set -euo pipefail
 . "$(dirname "$0")/xvfb_lib.sh"
@@ -15,12 +17,12 @@ probe=$2
 work=$3
 starts=${4:-3}
 
-xvfb_start "$work" 2600x1800
+xvfb_start "$work" 2600x2000
 
 # starts_at SCALE: STARTS starts of the game on an output of that scale.
 starts_at() {
   local scale=$1 i line status sharp=0
-  weston_start 1200x800 "$scale" --use-pixman
+  weston_start 1200x900 "$scale" --use-pixman
   for i in $(seq "$starts"); do
     status=0
     line=$(ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} "$probe" "$weston_window" 204060 $((976 * scale)) \
