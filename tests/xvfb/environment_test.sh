@@ -69,6 +69,16 @@ said="quillock: cannot open a window: the X server has no visual SDL_VIDEO_X11_W
   fail "with SDL_VIDEO_X11_WINDOW_VISUALID=0xffffff: status $status and"$'\n'"$(cat "$work/x11/err.txt")"
 echo "SDL_VIDEO_X11_WINDOW_VISUALID=0xffffff: $(cat "$work/x11/err.txt")"
 
+# Too few open files for SDL to reach the X server: the line names the limit.
+status=0
+# (Only standard input, output and error open: what the test holds open is closed.)
+timeout 20 bash -c 'for fd in /proc/$$/fd/*; do fd=${fd##*/}; ((fd > 2)) && eval "exec $fd>&-"; done; ulimit -n 4 && exec "$0"' \
+  "$program" </dev/null >/dev/null 2>"$work/x11/err.txt" || status=$?
+[[ $status -eq 1 && $(wc -l <"$work/x11/err.txt") -eq 1 ]] &&
+  grep -q "^quillock: cannot open a window: .*; too few open files are allowed (ulimit -n: 4)\$" "$work/x11/err.txt" ||
+  fail "with ulimit -n 4: status $status and"$'\n'"$(cat "$work/x11/err.txt")"
+echo "ulimit -n 4: $(cat "$work/x11/err.txt")"
+
 # Another program destroys the game's window.
 program_start "$program"
 id=$(window_wait Quillock)

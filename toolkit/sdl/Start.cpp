@@ -2,6 +2,7 @@
 #include "toolkit/sdl/Start.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <cctype>
 #include <cerrno>  // program_invocation_short_name
@@ -22,6 +23,10 @@
 #include "toolkit/sdl/x11/Driver.h"
 
 namespace {
+
+// Below this many open files a desktop's start may fail for want of them: the
+// display's connection, the libraries SDL loads, the fonts, our buffers' files.
+constexpr rlim_t kFewestOpenFiles = 16;
 
 // Sets an environment variable for the life of the object, then restores it.
 class ScopedEnv {
@@ -213,6 +218,10 @@ bool StartVideo(const std::vector<std::string>& drivers, const std::string& aske
   std::string reason = SDL_GetError();
   error = "no desktop answers at " + DisplaysTried(drivers, asked);
   if (!reason.empty()) error += " (" + reason + ")";
+  // SDL's reason does not tell that it ran out of open files ("x11 not available").
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < kFewestOpenFiles)
+    error += "; too few open files are allowed (ulimit -n: " + std::to_string(files.rlim_cur) + ")";
   EndAsSdlEnds();
   SDL_Quit();
   return false;
