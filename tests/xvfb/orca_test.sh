@@ -4,10 +4,10 @@
 # sound (to libao's null device), runs before the game starts and speaks the
 # window, its focused button and the status as it opens; then hears Tab, its own
 # Where Am I (KP_Enter), title and status bar (Insert+KP_Enter, once and twice)
-# and flat review (KP_Subtract, KP_Up) keys, which take no stick, an arrow and
-# the digit 1. Each line is checked twice:
-# Orca's debug log says it spoke it, and speech-dispatcher's log shows espeak-ng
-# was given it and sound came back.
+# and flat review (KP_Subtract, KP_Up) keys, which take no stick, an arrow, the
+# digit 1, and the link's menu by its action and Return. Each line is checked
+# twice: Orca's debug log says it spoke it, and speech-dispatcher's log shows
+# espeak-ng was given it and sound came back.
 # Usage: orca_test.sh PROGRAM WORKDIR
 set -euo pipefail
 here=$(dirname "$0")
@@ -33,14 +33,21 @@ for keys in Tab KP_Enter "Insert+KP_Enter Insert+KP_Enter" KP_Subtract KP_Up KP_
   sleep 1
 done
 sleep 3 # the computer's pause
+# The link's menu, opened as a screen reader opens it, comes with Copy focused;
+# Return chooses it, and the focus goes back to the card button.
+/usr/bin/python3 "$here/reader_session_probe.py" open-menu || fail "the link's menu would not open"
+sleep 1.5
+xdotool key Return
+sleep 1.5
 # In order: the window as it opens; Tab; Where Am I, which says the focused
 # button again; the title, then the status bar; flat review in, a line up in it
-# (which moves no focus of the game's) and out; the arrow; the take; the answer.
+# (which moves no focus of the game's) and out; the arrow; the take; the answer;
+# the menu's item; the focus back.
 lines=("Quillock frame." "New Game push button." "Level 1. 7 sticks left. Your move."
   "Take 1 stick push button." "Take 1 stick push button." "Quillock"
   "Level 1. 7 sticks left. Your move. statusbar." "Entering flat review."
   "Take 2 sticks push button." "You take 1. 6 sticks left. The computer's move."
-  "The computer takes 1. 5 sticks left. Your move.")
+  "The computer takes 1. 5 sticks left. Your move." "Copy." "Take 1 stick push button.")
 # Spoken first, from speech-dispatcher's log as it goes: where speech hangs, Orca
 # may hang with it and never write out its own log.
 speech_check "Screen reader on." "${lines[@]}"

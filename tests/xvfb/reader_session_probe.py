@@ -9,6 +9,7 @@
   refocus SECONDS  within that many seconds, the game's frame sends
                    window:deactivate (another window took the focus), then
                    window:activate and a focus event (it came back)
+  open-menu        does the link's "menu" action, and no more
   stall SECONDS    a keystroke listener that takes that long over every key (a
                    screen reader that hangs); runs until it is ended
   status TEXT SECONDS  the game's status says TEXT within that many seconds
@@ -216,7 +217,7 @@ def appears(seconds):
     print("appears: on the bus after %.2fs" % (time.time() - start))
 
 
-def menu():
+def link_and_menu():
     app = find_game(15)
     if app is None:
         fail("the game is not on the bus")
@@ -225,8 +226,19 @@ def menu():
     names = [link.get_action_name(i) for i in range(link.get_n_actions())]
     if "menu" not in names:
         fail("the link has the actions %r" % names)
+    return frame, link, names.index("menu")
+
+
+def open_menu():
+    frame, link, action = link_and_menu()
+    if not link.do_action(action):
+        fail("the link's menu action was refused")
+
+
+def menu():
+    frame, link, action = link_and_menu()
     events = Events("object:state-changed:focused")
-    link.do_action(names.index("menu"))
+    link.do_action(action)
     copy_focused = lambda: events.first("object:state-changed:focused", "menu item", 1) is not None
     if not run_loop_until(copy_focused, 5):
         fail("the menu opened without a focus event from its item; heard %r" % events.seen)
@@ -243,7 +255,7 @@ def menu():
     key("Return")
     if not run_loop_until(lambda: frame.get_child_count() == 7, 5):
         fail("Return left the menu open")
-    link.do_action(names.index("menu"))
+    link.do_action(action)
     if not run_loop_until(lambda: frame.get_child_count() == 8, 5):
         fail("the menu did not open again")
     key("Escape")
@@ -259,6 +271,8 @@ elif part == "keys":
     keys()
 elif part == "refocus":
     refocus(float(sys.argv[2]))
+elif part == "open-menu":
+    open_menu()
 elif part == "stall":
     stall(float(sys.argv[2]))
 elif part == "status":
