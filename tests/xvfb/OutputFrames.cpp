@@ -310,9 +310,11 @@ int main(int argc, char** argv) {
   const Look look = LookAt(first, left, top, clientW, clientH);
   std::string kind = look.TopShare > maxShare || look.Colours < 64 ? "BLACK" : "picture";
   const int side = 64 * clientW / 976 / kSample;
+  // The title bar's top, or the output's where it lies above it.
+  const int windowTop = std::max(0, top - titleH);
   for (const Frame& e : early)
-    if (kind == "picture" &&
-        BlackSquare(e, left / kSample, (top - titleH) / kSample, clientW / kSample, (clientH + titleH) / kSample, side))
+    if (kind == "picture" && BlackSquare(e, left / kSample, windowTop / kSample, clientW / kSample,
+                                         (top + clientH - windowTop) / kSample, side))
       kind = "PARTIAL at " + std::to_string(e.AtMs) + " ms";
   // The title bar: its hard edges (steps of more than half the range between
   // neighbours) as many as in the last read-back.
