@@ -1,7 +1,8 @@
 // Long random play through the real window: pointer moves, presses and releases
 // (held across keys, popup menus and time), double clicks, keys tapped and held,
 // a stopped program, and the clock, from fixed seeds. After every step the board
-// must still tell the truth about the game.
+// must still tell the truth about the game, and the status line a screen reader
+// hears must have told every take that led to the count it tells.
 //
 // QUILLOCK_FUZZ_EVENTS (steps per seed), QUILLOCK_FUZZ_SEEDS (how many seeds) and
 // QUILLOCK_FUZZ_SEED (the first seed) make it run longer or replay one seed.
@@ -13,9 +14,11 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/MainWindow.h"
+#include "toolkit/AccessibleTree.h"
 
 namespace {
 
@@ -56,6 +59,35 @@ class Rng {
   uint64_t state_;
 };
 
+// What the status line tells a screen reader, each text in turn as it is told.
+class StatusHeard : public AccessibleListener {
+ public:
+  void Changed(const AccessibleNode& before, const AccessibleNode& after) override {
+    if (after.Role == AccessibleRole::Status && before.Id >= 0 && before.Text != after.Text) Told.push_back(after.Text);
+  }
+  std::vector<std::string> Told;
+};
+
+// The count a status text tells ("7 sticks left"), or -1.
+int CountTold(const std::string& text) {
+  const size_t at = text.find(" left.");
+  if (at == std::string::npos) return -1;
+  const size_t word = text.rfind(' ', text.rfind(' ', at - 1) - 1);
+  return std::atoi(text.c_str() + (word == std::string::npos ? 0 : word + 1));
+}
+
+// The sticks a status text says were taken: "You take 2.", "The computer takes 1."
+int TakesTold(const std::string& text) {
+  int sum = 0;
+  for (const char* who : {"You take ", "The computer takes "}) {
+    for (size_t at = text.find(who); at != std::string::npos; at = text.find(who, at + 1)) {
+      const char* n = text.c_str() + at + std::string(who).size();
+      if (*n >= '1' && *n <= '3') sum += *n - '0';
+    }
+  }
+  return sum;
+}
+
 // Only reached while a button is held: the pointer left the window.
 const TPoint kOutside[] = {{-20, 300}, {1100, 280}, {500, -15}, {400, 800}};
 
@@ -92,7 +124,12 @@ class RandomPlayer {
     run_.platform.ScriptRandom(draws);
     WatchClicks();
     drive_->Start();
+    run_.app.Accessibility()->Listen(&heard_);
+    toldCount_ = CountTold(F().StatusText());
   }
+  ~RandomPlayer() { run_.app.Accessibility()->Listen(nullptr); }
+  RandomPlayer(const RandomPlayer&) = delete;
+  RandomPlayer& operator=(const RandomPlayer&) = delete;
 
   // Plays steps, checking after each; returns the first broken rule, or "".
   std::string Play(int64_t steps) {
@@ -417,6 +454,29 @@ class RandomPlayer {
     if (Level == seenLevel_ + 1 && !win && !lose && !pauseEnded) return "a level was won without the win picture";
     if (win && !seenWin_ && Level != seenLevel_ + 1) return "the win picture came without a won round";
     if (lose && !seenLose_ && !roundLost_) return "the lose picture came without a lost round";
+    return CheckTold();
+  }
+
+  // Within a round, each text of the status tells the takes since the last one:
+  // the count it told before, less the takes it tells now, is the count it tells.
+  std::string CheckTold() {
+    std::vector<std::string> told = std::exchange(heard_.Told, {});
+    for (const std::string& text : told) {
+      const int count = CountTold(text);
+      const std::string head = text.substr(0, text.find(" left.") + 1);
+      if (text.find("Level ") != std::string::npos) {
+        toldCount_ = count;  // a new round
+      } else if (head == toldHead_) {
+        // The same board told again (with the hint line's remark, or without it).
+      } else if (toldCount_ - TakesTold(text) != count) {
+        return "the status told \"" + text + "\" after telling " + std::to_string(toldCount_) + " left";
+      } else {
+        toldCount_ = count;
+      }
+      toldHead_ = head;
+    }
+    if (!told.empty() && toldCount_ != Left() && !F().Timerdator->Enabled())
+      return "the status tells " + std::to_string(toldCount_) + " left with " + std::to_string(Left()) + " left";
     return "";
   }
 
@@ -438,6 +498,9 @@ class RandomPlayer {
   bool seenLose_ = false;
   bool seenPause_ = false;
   int32_t highest_ = 0;
+  StatusHeard heard_;
+  int toldCount_ = -1;    // the count the status last told
+  std::string toldHead_;  // and its text up to the count
 };
 
 TEST(RandomPlay, TheBoardKeepsTheRulesWhateverThePlayerDoes) {
