@@ -15,6 +15,9 @@
 #   - on Wayland (Weston nested in the Xvfb), accessibility turned on 3 s after
 #     the start: the game, sleeping on the compositor's connection and the session
 #     bus, comes on the bus and is announced within 2 s;
+#   - a session bus without the accessibility bus at the start: nothing starts it;
+#     once its launcher comes and a screen reader says it is on, the game is on
+#     the bus within 2 s;
 #   - a keystroke listener that hangs over each key holds the game up a moment
 #     only: the key still takes its stick.
 # Usage: reader_session_test.sh PROGRAM WORKDIR MAKER_URL
@@ -104,6 +107,30 @@ reader_on true
 wait "$probe_pid" || fail "on Wayland: $(cat "$work/wayland-launch.txt"); the game said: $(cat "$work/err.txt")"
 echo "on Wayland, $(cat "$work/wayland-launch.txt")"
 program_stop "game on Wayland that met its screen reader late"
+# A session bus of its own without the accessibility bus: the game starts none,
+# and finds the bus once its launcher comes and a screen reader is on.
+(
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/late-bus"
+  helper_start late-bus dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS"
+  wait_until 10 "the second session bus" test -S "$work/late-bus"
+  program_start "$program"
+  window_wait Quillock >/dev/null
+  sleep 1
+  ! bus_has_name org.a11y.Bus || fail "the game started the accessibility bus on a session bus that had none"
+  # Without DISPLAY: the launcher would name its bus on the X server's root
+  # window, where every later program of this test would find it. The probe is
+  # pointed at it as the game finds it, through the session bus.
+  helper_start late-a11y-bus env -u DISPLAY /usr/libexec/at-spi-bus-launcher --launch-immediately
+  wait_until 10 "the late accessibility bus" bus_has_name org.a11y.Bus
+  AT_SPI_BUS_ADDRESS=$(dbus-send --session --dest=org.a11y.Bus --print-reply=literal /org/a11y/bus \
+    org.a11y.Bus.GetAddress | tr -d ' ')
+  export AT_SPI_BUS_ADDRESS
+  reader_on true
+  probe appears 2 || fail "the game did not find the accessibility bus that came late; it said: $(cat "$work/err.txt")"
+  program_stop "game that met the accessibility bus late"
+  kill "${helper_pids[@]: -2}" 2>/dev/null || true
+)
+
 # A screen reader that hangs over every key: the game waits for it a moment only.
 # Last: the bus's registry waits for the hanging listener too, and for that time
 # no program that comes on the bus hears of its listeners.
