@@ -222,7 +222,10 @@ BusCheck CheckBus(const std::string& address, const std::string& bus, const std:
       check.Trouble = named + " names no running bus, and the game starts none of its own";
       return check;
     }
-    if (alt.Transport == "disabled") continue;
+    // Nothing to connect to: "disabled:", and a folder a server listens in
+    // ("unix:runtime=yes", "unix:tmpdir=/tmp"), which a client cannot connect to.
+    const bool listenOnly = alt.Transport == "unix" && alt.Keys.count("path") == 0 && alt.Keys.count("abstract") == 0;
+    if (alt.Transport == "disabled" || listenOnly) continue;
     const std::optional<Outcome> outcome = Try(alt, deadline, why);
     tried = true;
     if (!outcome || *outcome == Outcome::Answers) {
