@@ -62,37 +62,40 @@ std::string Folder() {
 
 TEST(SessionBus, EachAddressIsToldByWhatAnswersThere) {
   const std::string folder = Folder();
-  const Listener answering(folder + "/answers", true);
-  const Listener silent(folder + "/silent", false);
-  struct Case {
-    std::string address;
-    BusCheck::Kind kind;
-  } cases[] = {
-      {"unix:path=" + folder + "/answers", BusCheck::Kind::Answers},
-      {"unix:path=" + folder + "/answers,guid=0123456789abcdef", BusCheck::Kind::Answers},
-      // Values are escaped as D-Bus escapes them: %2f is '/'.
-      {"unix:path=" + folder + "%2fanswers", BusCheck::Kind::Answers},
-      // The first alternative that answers is the bus.
-      {"unix:path=" + folder + "/nobody;unix:path=" + folder + "/answers", BusCheck::Kind::Answers},
-      {"unix:path=" + folder + "/silent", BusCheck::Kind::Silent},
-      {"unix:path=" + folder + "/nobody", BusCheck::Kind::Refused},
-      {"autolaunch:", BusCheck::Kind::Autolaunch},
-      {"unix:path=" + folder + "/nobody;autolaunch:", BusCheck::Kind::Autolaunch},
-      {"garbage", BusCheck::Kind::Unreadable},
-      {"unix:path=%zz", BusCheck::Kind::Unreadable},
-      {"disabled:", BusCheck::Kind::Unreadable},
-      // Where a server listens, not where a client connects.
-      {"unix:runtime=yes", BusCheck::Kind::Unreadable},
-      {"unix:tmpdir=/tmp", BusCheck::Kind::Unreadable},
-  };
-  for (const Case& c : cases) {
-    const BusCheck check = CheckBus(c.address, "session bus", "DBUS_SESSION_BUS_ADDRESS", 1000);
-    EXPECT_EQ(check.State, c.kind) << c.address << ": " << check.Trouble;
-    EXPECT_EQ(check.Trouble.empty(), c.kind == BusCheck::Kind::Answers) << c.address << ": " << check.Trouble;
-  }
-  const BusCheck stopped = CheckBus("unix:path=" + folder + "/silent", "session bus", "DBUS_SESSION_BUS_ADDRESS", 1000);
-  EXPECT_EQ(stopped.Trouble,
-            "the session bus at DBUS_SESSION_BUS_ADDRESS=unix:path=" + folder + "/silent did not answer within 1 s");
+  {
+    const Listener answering(folder + "/answers", true);
+    const Listener silent(folder + "/silent", false);
+    struct Case {
+      std::string address;
+      BusCheck::Kind kind;
+    } cases[] = {
+        {"unix:path=" + folder + "/answers", BusCheck::Kind::Answers},
+        {"unix:path=" + folder + "/answers,guid=0123456789abcdef", BusCheck::Kind::Answers},
+        // Values are escaped as D-Bus escapes them: %2f is '/'.
+        {"unix:path=" + folder + "%2fanswers", BusCheck::Kind::Answers},
+        // The first alternative that answers is the bus.
+        {"unix:path=" + folder + "/nobody;unix:path=" + folder + "/answers", BusCheck::Kind::Answers},
+        {"unix:path=" + folder + "/silent", BusCheck::Kind::Silent},
+        {"unix:path=" + folder + "/nobody", BusCheck::Kind::Refused},
+        {"autolaunch:", BusCheck::Kind::Autolaunch},
+        {"unix:path=" + folder + "/nobody;autolaunch:", BusCheck::Kind::Autolaunch},
+        {"garbage", BusCheck::Kind::Unreadable},
+        {"unix:path=%zz", BusCheck::Kind::Unreadable},
+        {"disabled:", BusCheck::Kind::Unreadable},
+        // Where a server listens, not where a client connects.
+        {"unix:runtime=yes", BusCheck::Kind::Unreadable},
+        {"unix:tmpdir=/tmp", BusCheck::Kind::Unreadable},
+    };
+    for (const Case& c : cases) {
+      const BusCheck check = CheckBus(c.address, "session bus", "DBUS_SESSION_BUS_ADDRESS", 1000);
+      EXPECT_EQ(check.State, c.kind) << c.address << ": " << check.Trouble;
+      EXPECT_EQ(check.Trouble.empty(), c.kind == BusCheck::Kind::Answers) << c.address << ": " << check.Trouble;
+    }
+    const BusCheck stopped =
+        CheckBus("unix:path=" + folder + "/silent", "session bus", "DBUS_SESSION_BUS_ADDRESS", 1000);
+    EXPECT_EQ(stopped.Trouble,
+              "the session bus at DBUS_SESSION_BUS_ADDRESS=unix:path=" + folder + "/silent did not answer within 1 s");
+  }  // the listeners' sockets go with them, then their folder
   rmdir(folder.c_str());
 }
 
