@@ -11,8 +11,8 @@ work=$2
 shift 2
 mkdir -p "$work"
 status=0
-for spec in "$@"; do
-  IFS=: read -r library dirs header expect <<<"$spec"
+for entry in "$@"; do
+  IFS=: read -r library dirs header expect <<<"$entry"
   flags=()
   IFS=, read -ra roots <<<"$dirs"
   for d in "${roots[@]}"; do [[ -n $d ]] && flags+=("-I$d"); done
