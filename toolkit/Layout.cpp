@@ -1,10 +1,10 @@
 #include "toolkit/Layout.h"
 
-#include <cctype>
 #include <limits>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/Widgets.h"
@@ -26,18 +26,26 @@ LayoutReader::Factory ClassNamed(const std::string& name) {
 }
 
 // Splits one line into words: identifiers (with dots), numbers, quoted texts and
-// single punctuation characters. A '//' ends the line.
+// single punctuation characters. A '//' ends the line. The layout is ASCII outside
+// its quoted texts, so the character classes are the plain ASCII ones.
 struct Token {
   enum class Kind { Word, Number, Text, Punct } Type;
   std::string Text;
 };
 
-std::vector<Token> Tokenize(const std::string& line, int lineNo) {
-  std::vector<Token> out;
+constexpr bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+constexpr bool IsWordChar(char c) { return IsAlpha(c) || IsDigit(c) || c == '_' || c == '.'; }
+
+// Fills `out` (emptied first; its room is kept from line to line).
+void Tokenize(std::string_view line, int lineNo, std::vector<Token>& out) {
+  out.clear();
   size_t i = 0;
   while (i < line.size()) {
     char c = line[i];
-    if (std::isspace(static_cast<unsigned char>(c))) {
+    if (IsSpace(c)) {
       ++i;
     } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
       break;
@@ -45,42 +53,42 @@ std::vector<Token> Tokenize(const std::string& line, int lineNo) {
       std::string text;
       ++i;
       while (true) {
-        if (i >= line.size()) throw LayoutError(lineNo, text, "unterminated text");
-        if (line[i] == '\'') {
-          if (i + 1 < line.size() && line[i + 1] == '\'') {
-            text += '\'';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
+        const size_t quote = line.find('\'', i);
+        if (quote == std::string_view::npos) {
+          text.append(line.substr(i));
+          throw LayoutError(lineNo, text, "unterminated text");
         }
-        text += line[i++];
+        text.append(line.substr(i, quote - i));
+        i = quote + 1;
+        if (i < line.size() && line[i] == '\'') {
+          text += '\'';
+          ++i;
+          continue;
+        }
+        break;
       }
-      out.push_back({Token::Kind::Text, text});
-    } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '$' ||
-               (c == '-' && i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
+      out.push_back({Token::Kind::Text, std::move(text)});
+    } else if (IsDigit(c) || c == '$' || (c == '-' && i + 1 < line.size() && IsDigit(line[i + 1]))) {
       size_t start = i++;
-      while (i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i]))) ++i;
-      out.push_back({Token::Kind::Number, line.substr(start, i - start)});
-    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      while (i < line.size() && IsHexDigit(line[i])) ++i;
+      out.push_back({Token::Kind::Number, std::string(line.substr(start, i - start))});
+    } else if (IsAlpha(c) || c == '_') {
       size_t start = i++;
-      while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_' || line[i] == '.'))
-        ++i;
-      out.push_back({Token::Kind::Word, line.substr(start, i - start)});
+      while (i < line.size() && IsWordChar(line[i])) ++i;
+      out.push_back({Token::Kind::Word, std::string(line.substr(start, i - start))});
     } else {
       out.push_back({Token::Kind::Punct, std::string(1, c)});
       ++i;
     }
   }
-  return out;
 }
 
-LayoutValue ParseValue(const std::vector<Token>& t, size_t at, int lineNo) {
+// Takes the value's words out of `t` (the property's name, before `at`, stays).
+LayoutValue ParseValue(std::vector<Token>& t, size_t at, int lineNo) {
   LayoutValue v;
   v.Line = lineNo;
   if (at >= t.size()) throw LayoutError(lineNo, "=", "a value is missing");
-  const Token& first = t[at];
+  Token& first = t[at];
   size_t end = at + 1;
   switch (first.Type) {
     case Token::Kind::Number: {
@@ -107,22 +115,22 @@ LayoutValue ParseValue(const std::vector<Token>& t, size_t at, int lineNo) {
     }
     case Token::Kind::Text:
       v.Type = LayoutValue::Kind::String;
-      v.Text = first.Text;
+      v.Text = std::move(first.Text);
       break;
     case Token::Kind::Word:
       v.Type = LayoutValue::Kind::Ident;
-      v.Text = first.Text;
+      v.Text = std::move(first.Text);
       break;
     case Token::Kind::Punct:
       if (first.Text != "[") throw LayoutError(lineNo, first.Text, "not a value");
       v.Type = LayoutValue::Kind::Set;
       while (true) {
         if (end >= t.size()) throw LayoutError(lineNo, "[", "unterminated set");
-        const Token& item = t[end++];
+        Token& item = t[end++];
         if (item.Type == Token::Kind::Punct && item.Text == "]") break;
         if (item.Type == Token::Kind::Punct && item.Text == ",") continue;
         if (item.Type != Token::Kind::Word) throw LayoutError(lineNo, item.Text, "not a set member");
-        v.Items.push_back(item.Text);
+        v.Items.push_back(std::move(item.Text));
       }
       break;
   }
@@ -140,16 +148,18 @@ void ReadLayout(std::string_view text, TWinControl& root, LayoutBinding& binding
   };
   std::vector<Open> stack;
   std::set<std::string> names;
+  std::vector<Token> t;
+  t.reserve(16);
   bool done = false;
   int lineNo = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t nl = text.find('\n', pos);
     if (nl == std::string_view::npos) nl = text.size();
-    std::string line(text.substr(pos, nl - pos));
+    const std::string_view line = text.substr(pos, nl - pos);
     pos = nl + 1;
     ++lineNo;
-    std::vector<Token> t = Tokenize(line, lineNo);
+    Tokenize(line, lineNo, t);
     if (t.empty()) continue;
     if (done) throw LayoutError(lineNo, t[0].Text, "text after the end of the layout");
 
