@@ -1,10 +1,15 @@
 #include "toolkit/Graphics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -78,6 +83,27 @@ void TBitmap::Set(int x, int y, Pixel p) {
   shown_.reset();
 }
 
+namespace {
+
+// The first place from `x` on whose pixel is the key (`isKey`) or is not; `width` if
+// there is none. Four pixels are compared at a time where the processor can.
+int FindInRow(const Pixel* row, int x, int width, Pixel key, bool isKey) {
+#if defined(__SSE2__)
+  const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+  const unsigned flip = isKey ? 0U : 0xFU;
+  while (x + 4 <= width) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, keys)))) ^ flip;
+    if (hits != 0) return x + std::countr_zero(hits);
+    x += 4;
+  }
+#endif
+  while (x < width && (row[x] == key) != isKey) ++x;
+  return x;
+}
+
+}  // namespace
+
 const KeyedSpans& TBitmap::Shown() const {
   if (shown_ != nullptr) return *shown_;
   auto spans = std::make_shared<KeyedSpans>();
@@ -86,15 +112,12 @@ const KeyedSpans& TBitmap::Shown() const {
   for (int y = 0; y < height_; ++y) {
     spans->Rows.push_back(spans->Spans.size());
     const Pixel* row = Row(y);
-    int x = 0;
+    int x = FindInRow(row, 0, width_, key, false);
     while (x < width_) {
-      if (row[x] == key) {
-        ++x;
-        continue;
-      }
       const int left = x;
-      while (x < width_ && row[x] != key) ++x;
+      x = FindInRow(row, x, width_, key, true);
       spans->Spans.push_back({left, x});
+      x = FindInRow(row, x, width_, key, false);
     }
   }
   spans->Rows.push_back(spans->Spans.size());
