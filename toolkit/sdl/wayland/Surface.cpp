@@ -216,7 +216,43 @@ class ShmBuffers : public WaylandBuffers {
     ring_.Attached(i);
     wl_surface_commit(surface_);
     wl_display_flush(display_);
+    if (!holdsFrame_) TakeFirstAnswer();
     holdsFrame_ = true;
+  }
+
+  // The compositor answers the first frame with a new state of the window (it
+  // takes the focus as it maps), and the title bar (libdecor) redraws for it,
+  // letting go of its pictures that the compositor has not yet read. Were that to
+  // reach the compositor apart from our next commit, which brings the new ones,
+  // a repaint between the two would show the decoration without its pictures (a
+  // black window under a GL compositor). So the answer is read at once, the title
+  // bar redrawn, and the frame committed again in the same message.
+  void TakeFirstAnswer() {
+    bool answered = false;
+    wl_callback* sync = wl_display_sync(wrapper_);
+    static const wl_callback_listener kListener{
+        [](void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }};
+    wl_callback_add_listener(sync, &kListener, &answered);
+    const Uint64 deadline = SDL_GetTicks64() + kReleaseWaitMs;
+    while (!answered) {
+      if (wl_display_prepare_read_queue(display_, queue_) != 0) {
+        if (wl_display_dispatch_queue_pending(display_, queue_) < 0) break;
+        continue;
+      }
+      wl_display_flush(display_);
+      const Uint64 now = SDL_GetTicks64();
+      pollfd ready{wl_display_get_fd(display_), POLLIN, 0};
+      if (now >= deadline || poll(&ready, 1, static_cast<int>(deadline - now)) <= 0) {
+        wl_display_cancel_read(display_);
+        break;
+      }
+      if (wl_display_read_events(display_) < 0 || wl_display_dispatch_queue_pending(display_, queue_) < 0) break;
+    }
+    wl_callback_destroy(sync);
+    if (!answered) return;
+    wl_display_dispatch_pending(display_);
+    wl_surface_commit(surface_);
+    wl_display_flush(display_);
   }
 
   // A frame composed apart: copied into a free buffer with what that missed, or
