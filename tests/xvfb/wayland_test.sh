@@ -108,56 +108,45 @@ for _ in $(seq 50); do
 done
 grep -q pressed "$work/out.txt" || fail "Enter reached no button on Wayland: $(cat "$work/out.txt" "$work/err.txt")"
 
-# A stopped compositor does not hold the end up: SIGTERM ends the fixture within a
-# second (SDL is kept in a round trip that no signal breaks), with one line.
+# sigterm_ends_fixture WHEN SAID: SIGTERM to the fixture while the compositor is
+# stopped ends it within a second (SDL is kept in a round trip that no signal
+# breaks), with status 1 and the one line SAID. The compositor stays stopped.
+sigterm_ends_fixture() {
+  local when=$1 said=$2 start took status=0
+  start=$(date +%s%N)
+  kill -TERM "$program_pid"
+  for _ in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  took=$((($(date +%s%N) - start) / 1000000))
+  if kill -0 "$program_pid" 2>/dev/null; then
+    kill -KILL "$program_pid"
+    kill -CONT "$weston_pid"
+    fail "SIGTERM did not end the fixture in 5 s $when"
+  fi
+  wait "$program_pid" || status=$?
+  program_pid=
+  if ((took >= 1800)) || [[ $status -ne 1 || "$(cat "$work/err.txt")" != "$said" ]]; then
+    kill -CONT "$weston_pid"
+    fail "SIGTERM $when: $took ms, status $status, and:"$'\n'"$(cat "$work/err.txt")"
+  fi
+  echo "SIGTERM $when: the fixture ended in $took ms"
+}
+
+# A stopped compositor does not hold the end up, while the fixture plays ...
 weston_pid=${helper_pids[-1]}
 kill -STOP "$weston_pid"
 xdotool mousemove $((fx + 40)) $((fy + 40))
 sleep 0.5
-start=$(date +%s%N)
-kill -TERM "$program_pid"
-for _ in $(seq 100); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.05
-done
-took=$((($(date +%s%N) - start) / 1000000))
-status=0
-if kill -0 "$program_pid" 2>/dev/null; then
-  kill -KILL "$program_pid"
-  kill -CONT "$weston_pid"
-  fail "SIGTERM did not end the fixture in 5 s while the compositor was stopped"
-fi
-wait "$program_pid" || status=$?
-program_pid=
-said="toolkit_window_fixture: the compositor did not let the game end within a second (WAYLAND_DISPLAY=$WAYLAND_DISPLAY); ended without it"
-if ((took >= 1800)) || [[ $status -ne 1 || "$(cat "$work/err.txt")" != "$said" ]]; then
-  kill -CONT "$weston_pid"
-  fail "SIGTERM with the compositor stopped: $took ms, status $status, and:"$'\n'"$(cat "$work/err.txt")"
-fi
-echo "stopped compositor: SIGTERM ended the fixture in $took ms"
-# Started while the compositor is stopped: SDL waits in its first round trip.
+sigterm_ends_fixture "while the compositor was stopped" \
+  "toolkit_window_fixture: the compositor did not let the game end within a second (WAYLAND_DISPLAY=$WAYLAND_DISPLAY); ended without it"
+# ... nor as it starts, while SDL waits in its first round trip.
 program_start env -u DISPLAY "$fixture"
 sleep 1
-start=$(date +%s%N)
-kill -TERM "$program_pid"
-for _ in $(seq 100); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.05
-done
-took=$((($(date +%s%N) - start) / 1000000))
-status=0
-if kill -0 "$program_pid" 2>/dev/null; then
-  kill -KILL "$program_pid"
-  kill -CONT "$weston_pid"
-  fail "SIGTERM did not end the fixture in 5 s as it started with the compositor stopped"
-fi
-wait "$program_pid" || status=$?
-program_pid=
+sigterm_ends_fixture "as it started with the compositor stopped" \
+  "toolkit_window_fixture: the desktop did not let the game end within a second (WAYLAND_DISPLAY=$WAYLAND_DISPLAY); ended without it"
 kill -CONT "$weston_pid"
-said="toolkit_window_fixture: the desktop did not let the game end within a second (WAYLAND_DISPLAY=$WAYLAND_DISPLAY); ended without it"
-((took < 1800)) && [[ $status -eq 1 && "$(cat "$work/err.txt")" == "$said" ]] ||
-  fail "SIGTERM as the fixture started with the compositor stopped: $took ms, status $status, and:"$'\n'"$(cat "$work/err.txt")"
-echo "stopped compositor at the start: SIGTERM ended the fixture in $took ms"
 
 # The compositor goes away: one line, status 1. It goes once the fixture plays (its
 # button answers Enter), not while its window is still being opened.
