@@ -21,19 +21,9 @@ xvfb_start "$work" 4000x1800
 export XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=quillock-test
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-cat >"$work/weston.ini" <<'INI'
-[core]
-idle-time=0
-[shell]
-panel-position=none
-background-color=0xff204060
-locking=false
-animation=none
-close-animation=none
-startup-animation=none
-focus-animation=none
-[input-method]
-path=
+{
+  weston_config
+  cat <<'INI'
 [output]
 name=screen0
 mode=1300x900
@@ -43,6 +33,7 @@ name=screen1
 mode=1200x800
 scale=2
 INI
+} >"$work/weston.ini"
 xdotool mousemove $((screen_w - 1)) $((screen_h - 1))
 helper_start weston weston --config="$work/weston.ini" --backend=x11-backend.so --socket="$WAYLAND_DISPLAY" --output-count=2
 weston_window=

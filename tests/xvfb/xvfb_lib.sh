@@ -276,20 +276,10 @@ openbox_start() {
   fail "openbox did not start in 20 s: $(server_log openbox)"
 }
 
-# weston_start WxH [SCALE [WESTON_ARGS...]]: a Wayland compositor shown as one X
-# window of that size in its units (SCALE, 1 by default, device pixels each; less
-# than the screen's) at the top left of the screen, without a panel, on a solid
-# background; WESTON_ARGS go to weston too (--use-pixman). Sets WAYLAND_DISPLAY
-# and XDG_RUNTIME_DIR for the programs under test (start them with DISPLAY unset)
-# and weston_window to the X window that shows its output.
-weston_start() {
-  local size=$1
-  local scale=${2:-1}
-  shift $(($# < 2 ? $# : 2))
-  export XDG_RUNTIME_DIR="$xvfb_work/runtime"
-  mkdir -p "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
-  cat >"$xvfb_work/weston.ini" <<'INI'
+# weston_config: the compositor's configuration the tests share: no idle lock, no
+# panel, a solid background, no animations, no input method.
+weston_config() {
+  cat <<'INI'
 [core]
 idle-time=0
 [shell]
@@ -303,6 +293,22 @@ focus-animation=none
 [input-method]
 path=
 INI
+}
+
+# weston_start WxH [SCALE [WESTON_ARGS...]]: a Wayland compositor shown as one X
+# window of that size in its units (SCALE, 1 by default, device pixels each; less
+# than the screen's) at the top left of the screen, without a panel, on a solid
+# background; WESTON_ARGS go to weston too (--use-pixman). Sets WAYLAND_DISPLAY
+# and XDG_RUNTIME_DIR for the programs under test (start them with DISPLAY unset)
+# and weston_window to the X window that shows its output.
+weston_start() {
+  local size=$1
+  local scale=${2:-1}
+  shift $(($# < 2 ? $# : 2))
+  export XDG_RUNTIME_DIR="$xvfb_work/runtime"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  weston_config >"$xvfb_work/weston.ini"
   export WAYLAND_DISPLAY=quillock-test
   weston_w=${size%x*}
   weston_h=${size#*x}
